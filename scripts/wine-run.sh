@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs a Windows program the project's way: a private Wine prefix under build/ (created once),
+# no Wine debug output, the project's own Xvfb display, and a bounded run time.
+#   wine-run.sh program.exe [args...]   run it; the exit code is the program's
+#   wine-run.sh --env                   print the environment to use for wine, xdotool and friends
+#   wine-run.sh --stop                  end every program in the prefix and the display
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
+export WINEDEBUG=-all
+# No Mono or Gecko installers, no desktop menu entries.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+display_number=${TAGGLEAN_DISPLAY_NUMBER:-$((40 + $(printf %s "$root" | cksum | cut -d' ' -f1) % 50))}
+export DISPLAY=:$display_number
+lock=$root/build/.wine-run.lock
+mkdir -p "$root/build"
+
+display_alive() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
+ensure_display() {
+  display_alive && return
+  rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
+  setsid Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null 9>&- &
+  for _ in $(seq 100); do display_alive && return; sleep 0.1; done
+  echo "wine-run: Xvfb did not start on :$display_number" >&2
+  exit 125
+}
+
+ensure_prefix() {
+  [ -f "$WINEPREFIX/.tagglean-ready" ] && return
+  # The lock must not be inherited: Xvfb and wineserver outlive this script.
+  wineboot -i >/dev/null 2>&1 9>&- || true
+  wineserver -w 9>&-
+  touch "$WINEPREFIX/.tagglean-ready"
+}
+
+case "${1:-}" in
+  --env)
+    printf 'export WINEPREFIX=%q WINEDEBUG=%q WINEDLLOVERRIDES=%q DISPLAY=%q\n' \
+      "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES" "$DISPLAY"
+    exit 0 ;;
+  --stop)
+    wineserver -k 2>/dev/null || true
+    pkill -f "Xvfb :$display_number( |$)" 2>/dev/null || true
+    exit 0 ;;
+  "")
+    echo "usage: wine-run.sh program.exe [args...] | --env | --stop" >&2
+    exit 2 ;;
+esac
+
+(
+  flock 9
+  ensure_display
+  ensure_prefix
+) 9>"$lock"
+
+exec timeout --kill-after=5 "${TAGGLEAN_RUN_SECONDS:-300}" wine "$@"
