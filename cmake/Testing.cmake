@@ -13,9 +13,10 @@ else()
   set(TAGGLEAN_GTEST_LIBS GTest::gtest_main GTest::gmock)
 endif()
 
-# tagglean_add_test(<name> SOURCES ... LIBS ... [NATIVE_ONLY] [WINDOWS_ONLY])
+# tagglean_add_test(<name> SOURCES ... LIBS ... [NATIVE_ONLY] [WINDOWS_ONLY] [DESKTOP])
+# DESKTOP: the program uses windows, hooks or input, so it runs alone on the shared display.
 function(tagglean_add_test name)
-  cmake_parse_arguments(ARG "NATIVE_ONLY;WINDOWS_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NATIVE_ONLY;WINDOWS_ONLY;DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   if((ARG_NATIVE_ONLY AND WIN32) OR (ARG_WINDOWS_ONLY AND NOT WIN32))
     return()
   endif()
@@ -23,6 +24,9 @@ function(tagglean_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${TAGGLEAN_GTEST_LIBS})
   if(WIN32)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    if(ARG_DESKTOP)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
   endif()
@@ -51,4 +55,19 @@ function(tagglean_add_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# tagglean_add_wine_test(<name> SCRIPT <file.py> [ARGS ...]): an end-to-end test that drives real
+# Windows programs under Wine with xdotool. Windows builds only; one at a time, since they share
+# the display, the mouse and the prefix.
+function(tagglean_add_wine_test name)
+  cmake_parse_arguments(ARG "" "SCRIPT" "ARGS" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME ${name}
+           COMMAND ${Python3_EXECUTABLE} ${ARG_SCRIPT} --build-dir ${CMAKE_BINARY_DIR} ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop TIMEOUT 600 LABELS wine
+                       ENVIRONMENT "PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/e2e;PYTHONDONTWRITEBYTECODE=1")
 endfunction()

@@ -1,0 +1,98 @@
+"""Helpers for end-to-end tests that run real Windows programs under Wine and act on them with
+xdotool, the way a user would. Standard library only.
+
+Every program is started through scripts/wine-run.sh, so it shares the project's prefix and
+display. A Session ends what it started when it closes, and every wait has a bound.
+"""
+import os
+import pathlib
+import shlex
+import subprocess
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+WINE_RUN = ROOT / 'scripts' / 'wine-run.sh'
+
+
+def wine_environment():
+    """The environment of the project's prefix and display (WINEPREFIX, DISPLAY, ...)."""
+    env = dict(os.environ)
+    for word in shlex.split(subprocess.check_output([str(WINE_RUN), '--env'], text=True)):
+        if '=' in word and word != 'export':
+            key, value = word.split('=', 1)
+            env[key] = value
+    return env
+
+
+def wait_until(predicate, timeout=10.0, interval=0.1, what='condition'):
+    """Polls predicate until it returns something truthy; raises AssertionError after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f'timed out after {timeout} s waiting for {what}')
+        time.sleep(interval)
+
+
+class Session:
+    """Starts Windows programs and drives the display; use it in a with-statement."""
+
+    def __init__(self):
+        self.env = wine_environment()
+        self.processes = []
+        # Make sure the display and prefix exist before the first xdotool call.
+        subprocess.run([str(WINE_RUN), 'cmd', '/c', 'exit'], env=self.env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def start(self, program, *args, seconds=120, env=None):
+        """Starts a Windows program in the background; returns its subprocess.Popen."""
+        run_env = dict(self.env, TAGGLEAN_RUN_SECONDS=str(seconds), **(env or {}))
+        process = subprocess.Popen([str(WINE_RUN), str(program), *map(str, args)], env=run_env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.processes.append(process)
+        return process
+
+    def run(self, program, *args, timeout=120, env=None):
+        """Runs a Windows program to its end; returns subprocess.CompletedProcess."""
+        run_env = dict(self.env, TAGGLEAN_RUN_SECONDS=str(timeout), **(env or {}))
+        return subprocess.run([str(WINE_RUN), str(program), *map(str, args)], env=run_env,
+                              capture_output=True, text=True, timeout=timeout + 10)
+
+    def wine(self, *args, timeout=60):
+        """Runs a Wine tool of the prefix, such as reg or cmd."""
+        return subprocess.run(['wine', *args], env=self.env, capture_output=True, text=True,
+                              timeout=timeout)
+
+    def xdotool(self, *args):
+        return subprocess.run(['xdotool', *map(str, args)], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout.strip()
+
+    def find_windows(self, name):
+        """Ids of visible X windows whose title matches the regular expression name."""
+        out = self.xdotool('search', '--onlyvisible', '--name', name)
+        return [int(w) for w in out.split()] if out else []
+
+    def screenshot(self, path):
+        subprocess.run(['import', '-window', 'root', str(path)], env=self.env, check=False,
+                       timeout=30, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.terminate()
+        for process in self.processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        # Whatever the programs left behind (child processes, the server) ends with the prefix.
+        subprocess.run(['wineserver', '-k'], env=self.env, check=False, timeout=30)
+        self.xdotool('keyup', 'ctrl', 'alt', 'shift')
