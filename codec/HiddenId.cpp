@@ -1,6 +1,7 @@
 #include "HiddenId.h"
 
 #include <bit>
+#include <cstring>
 
 #include "Error.h"
 #include "Texts.h"
@@ -105,29 +106,56 @@ std::u16string THiddenId::Inject(std::u16string_view value, std::int32_t id) con
     return result;
 }
 
+size_t THiddenId::SkipVisible(const char16_t* data, size_t i, size_t size) const {
+    // Every digit character lies at or above U+2000, so four code units whose top three bits are
+    // all clear are visible text; most texts are skipped that way, four units per step.
+    constexpr std::uint64_t kHighBits = 0xE000E000E000E000ull;
+    while (i + 4 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (word & kHighBits)
+            break;
+        i += 4;
+    }
+    while (i < size && !IsHiddenChar(data[i]))
+        ++i;
+    return i;
+}
+
 std::int32_t THiddenId::Parse(std::u16string_view str, std::vector<TDecodedString>& list) const {
-    // The pending text and the pending id are always adjacent runs of str, so two offsets stand in
-    // for the two buffers and the scan copies only what it appends.
+    // The pending text and the pending id are always adjacent runs of str, so the scan keeps
+    // offsets instead of buffers and copies only what it appends.
+    const char16_t* data = str.data();
+    const size_t size = str.size();
     std::int32_t count = 0;
     size_t textStart = 0;
-    size_t idStart = 0;  // == i while no id is pending
-    const char16_t* data = str.data();
-    auto close = [&](size_t end) {
-        list.push_back({DecodeDigits(data + idStart, end - idStart),
-                        std::u16string(data + textStart, idStart - textStart)});
+    size_t i = 0;
+    while (i < size) {
+        size_t runStart = SkipVisible(data, i, size);
+        if (runStart == size)
+            break;
+        i = runStart;
+        while (i < size && IsHiddenChar(data[i]))
+            ++i;
+        if (i == size) {
+            // A run at the very end closes only a piece that has visible text.
+            if (runStart > textStart) {
+                list.push_back({DecodeDigits(data + runStart, size - runStart),
+                                std::u16string(data + textStart, runStart - textStart)});
+                ++count;
+            }
+            return count;
+        }
+        // A visible character after the run closes the piece.
+        list.push_back({DecodeDigits(data + runStart, i - runStart),
+                        std::u16string(data + textStart, runStart - textStart)});
         ++count;
-        textStart = idStart = end;
-    };
-    for (size_t i = 0; i < str.size(); ++i) {
-        if (IsHiddenChar(data[i]))
-            continue;
-        if (idStart != i)
-            close(i);
-        idStart = i + 1;
+        textStart = i;
     }
-    // Both runs grow with i; after the scan the id run is [idStart, size) and the text before it.
-    if (idStart > textStart)
-        close(str.size());
+    if (size > textStart) {
+        list.push_back({-1, std::u16string(data + textStart, size - textStart)});
+        ++count;
+    }
     return count;
 }
 

@@ -63,6 +63,8 @@ private:
         return c == FChars[0] || c == FChars[1] || c == FChars[2] || c == FChars[3];
     }
     int IndexOfChar(char16_t c) const;
+    // The first position from i on that holds a digit character, or size.
+    size_t SkipVisible(const char16_t* data, size_t i, size_t size) const;
     std::int32_t DecodeDigits(const char16_t* run, size_t length) const;
 
     std::array<char16_t, 4> FChars{};
