@@ -1,0 +1,354 @@
+#include "PickMain.h"
+
+#include <string>
+#include <utility>
+
+#include "PickDecoder.h"
+#include "Texts.h"
+#include "WideText.h"
+
+namespace {
+
+constexpr UINT WM_PICK_TRAY = WM_APP + 20;
+constexpr UINT WM_PICK_RESULT = WM_APP + 21;
+constexpr int kHotKeyId = 1;
+constexpr UINT_PTR kModifierTimer = 1;
+constexpr UINT kModifierTimerMs = 100;
+constexpr UINT kNoticeSeconds = 8;
+
+std::u16string FileNameOf(const std::u16string& path) {
+    size_t slash = path.find_last_of(u"\\/");
+    return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+std::u16string DoubleAmpersands(const std::u16string& text) {
+    std::u16string result;
+    for (char16_t c : text) {
+        result += c;
+        if (c == u'&')
+            result += u'&';
+    }
+    return result;
+}
+
+std::u16string Decimal(std::int32_t value) {
+    std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string ReasonMessage(const TPickResult& result) {
+    switch (result.Reason()) {
+    case prNoText: return LoadText(TextId::ReasonNoText);
+    case prNoId: return FormatText(TextId::ReasonNoId, {result.Text()});
+    case prElevated: return LoadText(TextId::ReasonElevated);
+    case prTimeout: return LoadText(TextId::ReasonTimeout);
+    case prError: return FormatText(TextId::ReasonError, {result.Message()});
+    default: return {};  // prNone, prNothing and prOwn say nothing
+    }
+}
+
+}  // namespace
+
+TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = PickMainWindowClass;
+    RegisterClassExW(&windowClass);
+    std::wstring caption = ToWide(LoadText(TextId::AppTitle));
+    // A top-level window that is never shown: it must be top-level for the foreground dance of
+    // the popup menus, and it is the target of the hook, the hotkey, the tray and WM_CLOSE.
+    FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, PickMainWindowClass, caption.c_str(), WS_POPUP, 0, 0, 0, 0,
+                              nullptr, nullptr, instance, this);
+    FTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+
+    FRegistry = std::make_unique<TPickRegistry>(u"");
+    FRegistry->Load();
+    SetAltRequired(FRegistry->Modifier == pmCtrlAlt);
+    FHighlight = std::make_unique<TPickHighlight>(instance);
+    FReader = std::make_unique<TPickReaderThread>(
+        [this](std::unique_ptr<TPickResult> result) { ReaderResult(std::move(result)); });
+    FeedCharacterSets();
+    FNotice = std::make_unique<TPickNoticeForm>(instance);
+    FStringsMenu.reset(CreatePopupMenu());
+    FTrayMenu = std::make_unique<TPickTrayMenu>();
+    FTray = std::make_unique<TPickTrayIcon>(FHandle, WM_PICK_TRAY, windowClass.hIcon);
+    FHotKeyRegistered = RegisterHotKey(FHandle, kHotKeyId, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'P') != FALSE;
+    SetPicking(true);
+    UpdateMenu();
+    if (!FRegistry->Welcomed)
+        ShowWelcome();
+}
+
+TPickMainForm::~TPickMainForm() {
+    if (FHotKeyRegistered)
+        UnregisterHotKey(FHandle, kHotKeyId);
+    FHook.reset();
+    FReader.reset();
+    FHighlight.reset();
+    FStringsResult.reset();
+    FRegistry.reset();
+    KillTimer(FHandle, kModifierTimer);
+    FTray.reset();
+    FTrayMenu.reset();
+    FStringsMenu.reset();
+    FNotice.reset();
+    DestroyWindow(FHandle);
+}
+
+void TPickMainForm::FeedCharacterSets() {
+    // The reader decodes each application with the digit set its settings record names.
+    FRegistry->ForEachApp([this](const TPickApp& app) { FReader->SetChars(app.ExePath(), app.Chars); });
+}
+
+void TPickMainForm::ShowWelcome() {
+    ShowNotice(FormatText(TextId::NoticeWelcome, {ModifierText()}));
+    FRegistry->Welcomed = true;
+    SaveSettings();
+}
+
+std::u16string TPickMainForm::ModifierText() const {
+    return LoadText(FRegistry->Modifier == pmCtrlAlt ? TextId::MenuCtrlAltClick : TextId::MenuCtrlClick);
+}
+
+void TPickMainForm::SetPicking(bool value) {
+    if (value == Picking())
+        return;
+    if (value) {
+        FHook = std::make_unique<TPickHookThread>(FHandle);
+        FHook->WaitUntilReady();
+        if (FHook->Installed()) {
+            SetTimer(FHandle, kModifierTimer, kModifierTimerMs, nullptr);
+        } else {
+            FHook.reset();
+            ShowNotice(LoadText(TextId::NoticeHookFailed));
+        }
+    } else {
+        FHook.reset();
+        KillTimer(FHandle, kModifierTimer);
+        FHighlight->Hide();
+    }
+    UpdateMenu();
+}
+
+void TPickMainForm::UpdateMenu() {
+    FTrayMenu->SetChecked(cmdPicking, Picking());
+    FTrayMenu->SetChecked(cmdCtrl, FRegistry->Modifier == pmCtrl);
+    FTrayMenu->SetChecked(cmdCtrlAlt, FRegistry->Modifier == pmCtrlAlt);
+    FTrayMenu->SetChecked(cmdStart, FRegistry->StartWithWindows());
+    std::u16string hint = Picking() ? FormatText(TextId::HintPicking, {ModifierText()})
+                                    : LoadText(TextId::HintPickingOff);
+    FTray->SetHint(ToWide(hint));
+}
+
+void TPickMainForm::ShowNotice(const std::u16string& text) {
+    if (FHasLastPoint)
+        FNotice->ShowAt(FLastPoint, ToWide(text), kNoticeSeconds);
+    else
+        FTray->ShowBalloon(ToWide(LoadText(TextId::AppTitle)), ToWide(text));
+}
+
+void TPickMainForm::SaveSettings() {
+    try {
+        FRegistry->Save();
+    } catch (const EError&) {
+        // The settings stay changed in memory and are written at the next successful save.
+    }
+}
+
+void TPickMainForm::ReaderResult(std::unique_ptr<TPickResult> result) {
+    if (result->Kind() == pkClick) {
+        HandleClick(std::move(result));
+        return;
+    }
+    if (Picking() && IsPickModifierDown() && result->Reason() != prOwn && result->HasRect())
+        FHighlight->ShowAt(result->Rect(), !result->Strings().empty());
+    else
+        FHighlight->Hide();
+}
+
+void TPickMainForm::HandleClick(std::unique_ptr<TPickResult> result) {
+    FLastPoint = result->Point();
+    FHasLastPoint = true;
+    FNotice->HideNotice();
+    if (result->HasRect())
+        FHighlight->ShowAt(result->Rect(), !result->Strings().empty());
+    switch (result->Strings().size()) {
+    case 0:
+        if (std::u16string message = ReasonMessage(*result); !message.empty())
+            ShowNotice(message);
+        break;
+    case 1:
+        try {
+            OpenPick(*result, 0);
+        } catch (const EError& error) {
+            ShowNotice(error.Message());
+        }
+        break;
+    default:
+        ShowStringsMenu(std::move(result));
+        break;
+    }
+}
+
+void TPickMainForm::ShowStringsMenu(std::unique_ptr<TPickResult> result) {
+    FStringsResult = std::move(result);
+    FStringsMenu.reset(CreatePopupMenu());
+    const auto& strings = FStringsResult->Strings();
+    for (size_t i = 0; i < strings.size(); ++i) {
+        std::u16string caption = FormatText(
+            TextId::StringsMenuItem, {Decimal(strings[i].Id), DoubleAmpersands(strings[i].Text)});
+        AppendMenuW(FStringsMenu.get(), MF_STRING, cmdFirstString + i, ToWide(caption).c_str());
+    }
+    PopupMenuAt(FStringsMenu.get(), FHandle, FStringsResult->Point());
+}
+
+void TPickMainForm::StringItemClick(size_t index) {
+    if (FStringsResult && index < FStringsResult->Strings().size())
+        OpenPick(*FStringsResult, index);
+}
+
+void TPickMainForm::OpenPick(const TPickResult& result, size_t index) {
+    FHighlight->Hide();
+    const TPickString& picked = result.Strings().at(index);
+    (void)picked;
+    FRegistry->Get(result.ExePath());
+    FLastExe = result.ExePath();
+    // Opening the string at the application's destination (editor window, browser or desktop
+    // tool) is not built yet; the pick ends here with the frame hidden.
+}
+
+void TPickMainForm::TrayMenuPopup() {
+    // The editor, the project choice and signing out need the editor window, which is not built
+    // yet, so they stay disabled.
+    FTrayMenu->SetEnabled(cmdEditor, false);
+    FTrayMenu->SetEnabled(cmdProject, false);
+    FTrayMenu->SetEnabled(cmdSignOut, false);
+    FTrayMenu->SetEnabled(cmdDestination, !FLastExe.empty());
+    if (FLastExe.empty()) {
+        FTrayMenu->SetCaption(cmdProject, ToWide(LoadText(TextId::MenuProjectOfApplication)));
+        FTrayMenu->SetCaption(cmdDestination, ToWide(LoadText(TextId::MenuPicksIn)));
+        return;
+    }
+    std::u16string fileName = FileNameOf(FLastExe);
+    FTrayMenu->SetCaption(cmdProject, ToWide(FormatText(TextId::MenuProjectOf, {fileName})));
+    FTrayMenu->SetCaption(cmdDestination, ToWide(FormatText(TextId::MenuPicksFromIn, {fileName})));
+    const TPickApp& app = FRegistry->Get(FLastExe);
+    FTrayMenu->SetChecked(cmdTranslate, app.Destination == pdTranslate);
+    FTrayMenu->SetChecked(cmdDesktop, app.Destination == pdDesktop);
+}
+
+void TPickMainForm::PickingItemClick() {
+    SetPicking(!Picking());
+}
+
+void TPickMainForm::ModifierItemClick(UINT command) {
+    FRegistry->Modifier = static_cast<TPickModifier>(TrayCommandTag(command));
+    SetAltRequired(FRegistry->Modifier == pmCtrlAlt);
+    SaveSettings();
+    UpdateMenu();
+}
+
+void TPickMainForm::StartItemClick() {
+    try {
+        FRegistry->SetStartWithWindows(!FRegistry->StartWithWindows());
+    } catch (const EError& error) {
+        // As an unhandled error in a menu command: shown in a message box, the menu left as it was.
+        MessageBoxW(nullptr, ToWide(error.Message()).c_str(), ToWide(LoadText(TextId::AppTitle)).c_str(),
+                    MB_OK | MB_ICONERROR);
+        return;
+    }
+    UpdateMenu();
+}
+
+void TPickMainForm::QuitItemClick() {
+    SetPicking(false);
+    FTray->Hide();
+    PostQuitMessage(0);
+}
+
+void TPickMainForm::ModifierTimerTimer() {
+    if (FHighlight->Shown() && !IsPickModifierDown())
+        FHighlight->Hide();
+}
+
+void TPickMainForm::HandleCommand(UINT command) {
+    if (command >= cmdFirstString) {
+        StringItemClick(command - cmdFirstString);
+        return;
+    }
+    switch (command) {
+    case cmdPicking: PickingItemClick(); break;
+    case cmdCtrl:
+    case cmdCtrlAlt: ModifierItemClick(command); break;
+    case cmdStart: StartItemClick(); break;
+    case cmdQuit: QuitItemClick(); break;
+    default: break;  // editor, project, destination and sign-out commands come with the editor window
+    }
+}
+
+void TPickMainForm::HandleTray(LPARAM event) {
+    if (event != WM_RBUTTONUP && event != WM_CONTEXTMENU)
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrayMenuPopup();
+    FTrayMenu->Popup(FHandle, cursor);
+}
+
+LRESULT TPickMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_HOTKEY:
+        if (wParam == kHotKeyId)
+            SetPicking(!Picking());
+        return 0;
+    case WM_PICK_MOVE:
+        if (Picking())
+            FReader->Request(pkMove, ParamToPoint(lParam), false);
+        return 0;
+    case WM_PICK_CLICK:
+        if (Picking())
+            FReader->Request(pkClick, ParamToPoint(lParam), wParam == 1);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kModifierTimer)
+            ModifierTimerTimer();
+        return 0;
+    case WM_COMMAND:
+        HandleCommand(LOWORD(wParam));
+        return 0;
+    case WM_PICK_TRAY:
+        HandleTray(lParam);
+        return 0;
+    case WM_CLOSE:
+        // Closing the main window ends the program like Quit; the destructor does the rest.
+        QuitItemClick();
+        return 0;
+    default:
+        if (message == FTaskbarCreated && FTaskbarCreated != 0 && FTray && FTray->Visible()) {
+            FTray->Restore();
+            UpdateMenu();
+            return 0;
+        }
+        return DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK TPickMainForm::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TPickMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->FHandle = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TPickMainForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!form || message == WM_NCCREATE)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    try {
+        return form->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception&) {
+        // Nothing may leave a window procedure; what the user must hear was shown already.
+        return 0;
+    }
+}

@@ -1,0 +1,70 @@
+#include "PickTrayIcon.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kIconId = 1;
+
+template <size_t N>
+void CopyTruncated(wchar_t (&target)[N], const std::wstring& text) {
+    size_t length = std::min(text.size(), N - 1);
+    std::copy_n(text.data(), length, target);
+    target[length] = L'\0';
+}
+
+}  // namespace
+
+TPickTrayIcon::TPickTrayIcon(HWND owner, UINT callbackMessage, HICON icon)
+    : FOwner(owner), FCallbackMessage(callbackMessage), FIcon(icon) {
+    Restore();
+}
+
+TPickTrayIcon::~TPickTrayIcon() {
+    Hide();
+}
+
+NOTIFYICONDATAW TPickTrayIcon::BaseData(UINT flags) const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = FOwner;
+    data.uID = kIconId;
+    data.uFlags = flags;
+    return data;
+}
+
+void TPickTrayIcon::Restore() {
+    NOTIFYICONDATAW data = BaseData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    data.uCallbackMessage = FCallbackMessage;
+    data.hIcon = FIcon;
+    CopyTruncated(data.szTip, FHint);
+    FVisible = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+void TPickTrayIcon::SetHint(const std::wstring& hint) {
+    FHint = hint;
+    if (!FVisible)
+        return;
+    NOTIFYICONDATAW data = BaseData(NIF_TIP);
+    CopyTruncated(data.szTip, FHint);
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void TPickTrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
+    if (!FVisible)
+        return;
+    NOTIFYICONDATAW data = BaseData(NIF_INFO);
+    CopyTruncated(data.szInfoTitle, title);
+    CopyTruncated(data.szInfo, text);
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void TPickTrayIcon::Hide() {
+    if (!FVisible)
+        return;
+    NOTIFYICONDATAW data = BaseData(0);
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    FVisible = false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The notification-area icon: added on creation, removed on destruction, with a hint and balloons.
+#include <windows.h>
+
+#include <string>
+
+class TPickTrayIcon {
+public:
+    // Tray events reach owner as callbackMessage with the mouse message in lParam.
+    TPickTrayIcon(HWND owner, UINT callbackMessage, HICON icon);
+    ~TPickTrayIcon();
+    TPickTrayIcon(const TPickTrayIcon&) = delete;
+    TPickTrayIcon& operator=(const TPickTrayIcon&) = delete;
+
+    void SetHint(const std::wstring& hint);
+    void ShowBalloon(const std::wstring& title, const std::wstring& text);
+    void Hide();
+    // Explorer restarted: the icon must be added again.
+    void Restore();
+    bool Visible() const { return FVisible; }
+
+private:
+    NOTIFYICONDATAW BaseData(UINT flags) const;
+
+    HWND FOwner;
+    UINT FCallbackMessage;
+    HICON FIcon;
+    std::wstring FHint;
+    bool FVisible = false;
+};

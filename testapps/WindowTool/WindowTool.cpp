@@ -1,0 +1,100 @@
+// Test tool: acts on the windows of other programs the way a user, a setup or the system would,
+// for end-to-end tests that cannot reach hidden windows with xdotool.
+//   WindowTool close <image.exe>                        post WM_CLOSE to its top-level windows
+//   WindowTool post <class> <message> [wParam] [lParam]  post a message to a window of that class
+//   WindowTool rect <class>                              "visible left top right bottom" or "none"
+//   WindowTool count <image.exe>                         number of running processes of that image
+// Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+namespace {
+
+bool SameImageName(const wchar_t* path, const wchar_t* name) {
+    const wchar_t* slash = std::wcsrchr(path, L'\\');
+    const wchar_t* file = slash ? slash + 1 : path;
+    return _wcsicmp(file, name) == 0;
+}
+
+std::wstring ImageOf(DWORD processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return {};
+    wchar_t path[MAX_PATH * 2];
+    DWORD size = ARRAYSIZE(path);
+    std::wstring result = QueryFullProcessImageNameW(process, 0, path, &size) ? path : L"";
+    CloseHandle(process);
+    return result;
+}
+
+struct CloseRequest {
+    const wchar_t* image;
+    int posted;
+};
+
+BOOL CALLBACK CloseWindowsOf(HWND hwnd, LPARAM context) {
+    auto* request = reinterpret_cast<CloseRequest*>(context);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(hwnd, &processId);
+    if (SameImageName(ImageOf(processId).c_str(), request->image)) {
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        ++request->posted;
+    }
+    return TRUE;
+}
+
+int CountProcesses(const wchar_t* image) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        count += SameImageName(entry.szExeFile, image);
+    CloseHandle(snapshot);
+    return count;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3)
+        return 2;
+    std::wstring command = argv[1];
+    if (command == L"close") {
+        CloseRequest request{argv[2], 0};
+        EnumWindows(CloseWindowsOf, reinterpret_cast<LPARAM>(&request));
+        wprintf(L"%d\n", request.posted);
+        return request.posted > 0 ? 0 : 1;
+    }
+    if (command == L"count") {
+        int count = CountProcesses(argv[2]);
+        wprintf(L"%d\n", count);
+        return count > 0 ? 0 : 1;
+    }
+    HWND window = FindWindowW(argv[2], nullptr);
+    if (command == L"post" && argc >= 4) {
+        if (!window)
+            return 1;
+        UINT message = static_cast<UINT>(std::wcstoul(argv[3], nullptr, 0));
+        WPARAM wParam = argc > 4 ? static_cast<WPARAM>(std::wcstoull(argv[4], nullptr, 0)) : 0;
+        LPARAM lParam = argc > 5 ? static_cast<LPARAM>(std::wcstoll(argv[5], nullptr, 0)) : 0;
+        return PostMessageW(window, message, wParam, lParam) ? 0 : 1;
+    }
+    if (command == L"rect") {
+        RECT rect{};
+        if (!window || !GetWindowRect(window, &rect)) {
+            wprintf(L"none\n");
+            return 1;
+        }
+        wprintf(L"%d %ld %ld %ld %ld\n", IsWindowVisible(window) ? 1 : 0, rect.left, rect.top, rect.right,
+                rect.bottom);
+        return 0;
+    }
+    return 2;
+}
