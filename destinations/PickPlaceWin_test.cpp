@@ -1,5 +1,6 @@
 #include "PickPlaceWin.h"
 
+#include <dwmapi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,8 +12,20 @@ struct WindowDeleter {
 };
 using TWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
 
+// A plain window class: static controls are transparent to hit-testing, so they won't do.
+PCWSTR TestClass() {
+    static const ATOM atom = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"PlacementTestWindow";
+        return RegisterClassW(&windowClass);
+    }();
+    return MAKEINTATOM(atom);
+}
+
 TWindow CreatePopup(const RECT& r, DWORD style) {
-    return TWindow(CreateWindowExW(0, L"STATIC", L"placement test", WS_POPUP | style, r.left, r.top,
+    return TWindow(CreateWindowExW(0, TestClass(), L"placement test", WS_POPUP | style, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr),
                                    nullptr));
 }
@@ -51,7 +64,7 @@ TEST(PickPlaceWin, VisibleFrameComesFromTheWindowManagerElseTheWindowRect) {
 TEST(PickPlaceWin, ApplicationRectIsTheRootWindowUnderThePoint) {
     TWindow root = CreatePopup({200, 200, 500, 400}, WS_VISIBLE);
     ASSERT_TRUE(root);
-    HWND child = CreateWindowExW(0, L"STATIC", L"child", WS_CHILD | WS_VISIBLE, 50, 50, 100, 40, root.get(), nullptr,
+    HWND child = CreateWindowExW(0, TestClass(), L"child", WS_CHILD | WS_VISIBLE, 50, 50, 100, 40, root.get(), nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(child);
     SetWindowPos(root.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -80,7 +80,9 @@ TEST(PickHighlight, FramesJustOutsideTheElementAndHidesForEmptyRectangles) {
         highlight.ShowAt(c.rect, true);
         EXPECT_EQ(highlight.Shown(), c.shown) << c.what;
         EXPECT_EQ(IsWindowVisible(window) != FALSE, c.shown) << c.what;
-        if (c.shown) EXPECT_EQ(WindowRect(window), c.frame) << c.what;
+        if (c.shown) {
+            EXPECT_EQ(WindowRect(window), c.frame) << c.what;
+        }
     }
     highlight.Hide();
     EXPECT_FALSE(highlight.Shown());

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -51,7 +52,7 @@ struct TGroupIconEntry {
 }  // namespace
 
 TEST(ProgramResources, IsAGuiProgramOfThisWidth) {
-    std::ifstream file(ProgramPath(), std::ios::binary);
+    std::ifstream file(std::filesystem::path(ProgramPath()), std::ios::binary);
     ASSERT_TRUE(file) << "Tagglean.exe beside the tests";
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 0x200u);
