@@ -74,6 +74,19 @@ TEST(PickPlaceWin, ApplicationRectIsTheRootWindowUnderThePoint) {
     EXPECT_EQ(GetApplicationRect({270, 270}), (TPickRect{200, 200, 500, 400}));
 }
 
+TEST(PickPlaceWin, VisibleFrameOfADecoratedWindowLiesWithinItsWindowRect) {
+    TWindow window(CreateWindowExW(0, TestClass(), L"decorated", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 400, 300,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(window);
+    SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    const TPickRect outer = WindowRect(window.get());
+    const TPickRect frame = GetApplicationRect({500, 450});
+    EXPECT_FALSE(frame.IsEmpty());
+    EXPECT_TRUE(frame.Left >= outer.Left && frame.Top >= outer.Top && frame.Right <= outer.Right &&
+                frame.Bottom <= outer.Bottom);
+}
+
 TEST(PickPlaceWin, PlacesOnlyAHiddenWindow) {
     TWindow window = CreatePopup({0, 0, 50, 50}, 0);
     ASSERT_TRUE(window);

@@ -8,8 +8,9 @@ constexpr PCWSTR NoticeClassName = L"TaggleanNotice";
 constexpr UINT_PTR NoticeTimerId = 1;
 constexpr DWORD NoticeStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD NoticeExStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-// The label's text is drawn as it stands: an "&" in a picked text is no access key.
-constexpr UINT LabelFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+// The label's text is drawn as it stands: an "&" in a picked text is no access key. A word
+// longer than the line (a path, an address) is broken too, so no text is cut off at 340 pixels.
+constexpr UINT LabelFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
 
 ATOM RegisterNoticeClass(WNDPROC procedure) {
     WNDCLASSW windowClass{};

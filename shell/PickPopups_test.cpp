@@ -112,9 +112,18 @@ TEST(PickNotice, IsABorderedTopmostToolWindowThatNeverActivates) {
     EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
     EXPECT_FALSE(IsWindowVisible(window));
 
+    // The application being picked from keeps the focus.
+    HWND application = CreateWindowExW(0, L"EDIT", L"application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 500, 300,
+                                       200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(application);
+    Pump();
+    const HWND foreground = GetForegroundWindow();
     notice.ShowAt({100, 100}, u"Hello", 8);
+    Pump();
     EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetForegroundWindow(), foreground);
     EXPECT_NE(GetForegroundWindow(), window);
+    DestroyWindow(application);
     EXPECT_EQ(SendMessageW(window, WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
 }
 
@@ -137,6 +146,10 @@ TEST(PickNotice, SizesToTheWrappedTextWithTenPixelMargins) {
     EXPECT_EQ(wrapped.cx, 360);
     EXPECT_GE(wrapped.cy - 20, 3 * lineHeight);
     EXPECT_EQ((wrapped.cy - 20) % lineHeight, 0);
+
+    notice.ShowAt({100, 100}, std::u16string(300, u'W'), 8);
+    EXPECT_EQ(ClientSize(window).cx, 360);
+    EXPECT_GE(ClientSize(window).cy - 20, 3 * lineHeight) << "one long word wraps too";
 
     notice.ShowAt({100, 100}, u"", 8);
     EXPECT_EQ(ClientSize(window).cy, oneLine.cy) << "an empty text still takes a line";
