@@ -57,7 +57,7 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     windowClass.lpszClassName = PickMainWindowClass;
     RegisterClassExW(&windowClass);
-    std::wstring caption = ToWide(LoadText(TextId::AppTitle));
+    std::wstring caption = ToWide(LoadText(TextId::PickerTitle));
     // A top-level window that is never shown: it must be top-level for the foreground dance of
     // the popup menus, and it is the target of the hook, the hotkey, the tray and WM_CLOSE.
     FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, PickMainWindowClass, caption.c_str(), WS_POPUP, 0, 0, 0, 0,
@@ -104,13 +104,13 @@ void TPickMainForm::FeedCharacterSets() {
 }
 
 void TPickMainForm::ShowWelcome() {
-    ShowNotice(FormatText(TextId::NoticeWelcome, {ModifierText()}));
+    ShowNotice(FormatText(TextId::WelcomeNotice, {ModifierText()}));
     FRegistry->Welcomed = true;
     SaveSettings();
 }
 
 std::u16string TPickMainForm::ModifierText() const {
-    return LoadText(FRegistry->Modifier == pmCtrlAlt ? TextId::MenuCtrlAltClick : TextId::MenuCtrlClick);
+    return LoadText(FRegistry->Modifier == pmCtrlAlt ? TextId::TrayCtrlAltItem : TextId::TrayCtrlItem);
 }
 
 void TPickMainForm::SetPicking(bool value) {
@@ -123,7 +123,7 @@ void TPickMainForm::SetPicking(bool value) {
             SetTimer(FHandle, kModifierTimer, kModifierTimerMs, nullptr);
         } else {
             FHook.reset();
-            ShowNotice(LoadText(TextId::NoticeHookFailed));
+            ShowNotice(LoadText(TextId::HookFailedNotice));
         }
     } else {
         FHook.reset();
@@ -138,8 +138,8 @@ void TPickMainForm::UpdateMenu() {
     FTrayMenu->SetChecked(cmdCtrl, FRegistry->Modifier == pmCtrl);
     FTrayMenu->SetChecked(cmdCtrlAlt, FRegistry->Modifier == pmCtrlAlt);
     FTrayMenu->SetChecked(cmdStart, FRegistry->StartWithWindows());
-    std::u16string hint = Picking() ? FormatText(TextId::HintPicking, {ModifierText()})
-                                    : LoadText(TextId::HintPickingOff);
+    std::u16string hint = Picking() ? FormatText(TextId::TrayHintPicking, {ModifierText()})
+                                    : LoadText(TextId::TrayHintOff);
     FTray->SetHint(ToWide(hint));
 }
 
@@ -147,7 +147,7 @@ void TPickMainForm::ShowNotice(const std::u16string& text) {
     if (FHasLastPoint)
         FNotice->ShowAt(FLastPoint, ToWide(text), kNoticeSeconds);
     else
-        FTray->ShowBalloon(ToWide(LoadText(TextId::AppTitle)), ToWide(text));
+        FTray->ShowBalloon(ToWide(LoadText(TextId::PickerTitle)), ToWide(text));
 }
 
 void TPickMainForm::SaveSettings() {
@@ -228,13 +228,13 @@ void TPickMainForm::TrayMenuPopup() {
     FTrayMenu->SetEnabled(cmdSignOut, false);
     FTrayMenu->SetEnabled(cmdDestination, !FLastExe.empty());
     if (FLastExe.empty()) {
-        FTrayMenu->SetCaption(cmdProject, ToWide(LoadText(TextId::MenuProjectOfApplication)));
-        FTrayMenu->SetCaption(cmdDestination, ToWide(LoadText(TextId::MenuPicksIn)));
+        FTrayMenu->SetCaption(cmdProject, ToWide(LoadText(TextId::TrayProjectItem)));
+        FTrayMenu->SetCaption(cmdDestination, ToWide(LoadText(TextId::TrayDestinationItem)));
         return;
     }
     std::u16string fileName = FileNameOf(FLastExe);
-    FTrayMenu->SetCaption(cmdProject, ToWide(FormatText(TextId::MenuProjectOf, {fileName})));
-    FTrayMenu->SetCaption(cmdDestination, ToWide(FormatText(TextId::MenuPicksFromIn, {fileName})));
+    FTrayMenu->SetCaption(cmdProject, ToWide(FormatText(TextId::TrayProjectOfItem, {fileName})));
+    FTrayMenu->SetCaption(cmdDestination, ToWide(FormatText(TextId::TrayDestinationOfItem, {fileName})));
     const TPickApp& app = FRegistry->Get(FLastExe);
     FTrayMenu->SetChecked(cmdTranslate, app.Destination == pdTranslate);
     FTrayMenu->SetChecked(cmdDesktop, app.Destination == pdDesktop);
@@ -256,7 +256,7 @@ void TPickMainForm::StartItemClick() {
         FRegistry->SetStartWithWindows(!FRegistry->StartWithWindows());
     } catch (const EError& error) {
         // As an unhandled error in a menu command: shown in a message box, the menu left as it was.
-        MessageBoxW(nullptr, ToWide(error.Message()).c_str(), ToWide(LoadText(TextId::AppTitle)).c_str(),
+        MessageBoxW(nullptr, ToWide(error.Message()).c_str(), ToWide(LoadText(TextId::PickerTitle)).c_str(),
                     MB_OK | MB_ICONERROR);
         return;
     }

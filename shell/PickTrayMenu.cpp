@@ -36,23 +36,23 @@ TPickTrayMenu::TPickTrayMenu() : FMenu(CreatePopupMenu()) {
     HMENU menu = FMenu.get();
     // The submenus belong to their parent items and are destroyed with the menu.
     HMENU destinations = CreatePopupMenu();
-    AddItem(destinations, cmdTranslate, TextId::MenuTranslate, true);
-    AddItem(destinations, cmdDesktop, TextId::MenuDesktop, true);
+    AddItem(destinations, cmdTranslate, TextId::TrayTranslateItem, true);
+    AddItem(destinations, cmdDesktop, TextId::TrayDesktopItem, true);
     HMENU modifiers = CreatePopupMenu();
-    AddItem(modifiers, cmdCtrl, TextId::MenuCtrlClick, true);
-    AddItem(modifiers, cmdCtrlAlt, TextId::MenuCtrlAltClick, true);
+    AddItem(modifiers, cmdCtrl, TextId::TrayCtrlItem, true);
+    AddItem(modifiers, cmdCtrlAlt, TextId::TrayCtrlAltItem, true);
 
-    AddItem(menu, cmdPicking, TextId::MenuPicking);
+    AddItem(menu, cmdPicking, TextId::TrayPickingItem);
     AddSeparator(menu);
-    AddItem(menu, cmdEditor, TextId::MenuEditor);
-    AddItem(menu, cmdProject, TextId::MenuProjectOfApplication);
-    AddItem(menu, cmdDestination, TextId::MenuPicksIn, false, destinations);
-    AddItem(menu, cmdSignOut, TextId::MenuSignOut);
+    AddItem(menu, cmdEditor, TextId::TrayEditorItem);
+    AddItem(menu, cmdProject, TextId::TrayProjectItem);
+    AddItem(menu, cmdDestination, TextId::TrayDestinationItem, false, destinations);
+    AddItem(menu, cmdSignOut, TextId::TraySignOutItem);
     AddSeparator(menu);
-    AddItem(menu, 0, TextId::MenuPickWith, false, modifiers);
-    AddItem(menu, cmdStart, TextId::MenuStartWithWindows);
+    AddItem(menu, 0, TextId::TrayPickWithItem, false, modifiers);
+    AddItem(menu, cmdStart, TextId::TrayStartItem);
     AddSeparator(menu);
-    AddItem(menu, cmdQuit, TextId::MenuQuit);
+    AddItem(menu, cmdQuit, TextId::TrayQuitItem);
 }
 
 void TPickTrayMenu::SetChecked(UINT command, bool checked) {

@@ -14,3 +14,15 @@ TEST(Texts, FormatFillsPlaceholdersInOrder) {
     EXPECT_EQ(FormatText(u"%s and %s", {u"one"}), u"one and ");
     EXPECT_EQ(FormatText(u"trailing %", {}), u"trailing %");
 }
+
+#ifdef _WIN32
+#include <windows.h>
+
+TEST(Texts, TheStringTableIsLinkedIntoTheProgram) {
+    const wchar_t* text = nullptr;
+    int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(TextId::ZeroWidthCharacterName),
+                             reinterpret_cast<LPWSTR>(&text), 0);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::wstring(text, static_cast<size_t>(length)), L"%s (0x%s, %s)");
+}
+#endif

@@ -1,0 +1,48 @@
+// The picker's program entry: one instance per logon session, per-monitor DPI awareness, the
+// message loop.
+#include <windows.h>
+
+#include <memory>
+
+namespace {
+
+constexpr PCWSTR InstanceMutexName = L"Local\\Varnoden.Tagglean";
+
+struct THandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using TUniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, THandleCloser>;
+
+void UsePerMonitorDpiAwareness() {
+    // Looked up at run time: the call exists from Windows 10 1703 on. Its result is ignored.
+    using SetContextProc = BOOL(WINAPI*)(HANDLE);
+    const auto setContext = reinterpret_cast<SetContextProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    if (setContext) setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // per monitor, version 2
+}
+
+void RunMessageLoop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // A second start in the same logon session leaves at once: no window, nothing sent. A mutex
+    // that can't be created lets this start go on as the first.
+    TUniqueHandle instance(CreateMutexW(nullptr, FALSE, InstanceMutexName));
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+    UsePerMonitorDpiAwareness();
+
+    // The main form (TPickMainForm), which owns the tray icon, the hotkey, the hook and reader
+    // threads, the notice and the highlight, is created here, before the loop, and freed after it.
+    // It is not part of this program yet: until it is, the program holds the instance mutex and
+    // runs an empty message loop; it shows nothing and picks nothing.
+    RunMessageLoop();
+    return 0;
+}
