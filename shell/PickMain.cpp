@@ -14,7 +14,7 @@ constexpr UINT WM_PICK_RESULT = WM_APP + 21;
 constexpr int kHotKeyId = 1;
 constexpr UINT_PTR kModifierTimer = 1;
 constexpr UINT kModifierTimerMs = 100;
-constexpr UINT kNoticeSeconds = 8;
+constexpr int kNoticeSeconds = 8;
 
 std::u16string FileNameOf(const std::u16string& path) {
     size_t slash = path.find_last_of(u"\\/");
@@ -67,11 +67,11 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     FRegistry = std::make_unique<TPickRegistry>(u"");
     FRegistry->Load();
     SetAltRequired(FRegistry->Modifier == pmCtrlAlt);
-    FHighlight = std::make_unique<TPickHighlight>(instance);
+    FHighlight = std::make_unique<TPickHighlight>();
     FReader = std::make_unique<TPickReaderThread>(
         [this](std::unique_ptr<TPickResult> result) { ReaderResult(std::move(result)); });
     FeedCharacterSets();
-    FNotice = std::make_unique<TPickNoticeForm>(instance);
+    FNotice = std::make_unique<TPickNoticeForm>();
     FStringsMenu.reset(CreatePopupMenu());
     FTrayMenu = std::make_unique<TPickTrayMenu>();
     FTray = std::make_unique<TPickTrayIcon>(FHandle, WM_PICK_TRAY, windowClass.hIcon);
@@ -145,7 +145,7 @@ void TPickMainForm::UpdateMenu() {
 
 void TPickMainForm::ShowNotice(const std::u16string& text) {
     if (FHasLastPoint)
-        FNotice->ShowAt(FLastPoint, ToWide(text), kNoticeSeconds);
+        FNotice->ShowAt(FLastPoint, text, kNoticeSeconds);
     else
         FTray->ShowBalloon(ToWide(LoadText(TextId::PickerTitle)), ToWide(text));
 }
@@ -202,7 +202,7 @@ void TPickMainForm::ShowStringsMenu(std::unique_ptr<TPickResult> result) {
             TextId::StringsMenuItem, {Decimal(strings[i].Id), DoubleAmpersands(strings[i].Text)});
         AppendMenuW(FStringsMenu.get(), MF_STRING, cmdFirstString + i, ToWide(caption).c_str());
     }
-    PopupMenuAt(FStringsMenu.get(), FHandle, FStringsResult->Point());
+    PopupMenuAt(FStringsMenu.get(), FHandle, POINT{FStringsResult->Point().X, FStringsResult->Point().Y});
 }
 
 void TPickMainForm::StringItemClick(size_t index) {

@@ -65,7 +65,7 @@ private:
     std::unique_ptr<TPickResult> FStringsResult;
     bool FHotKeyRegistered = false;
     std::u16string FLastExe;
-    POINT FLastPoint{};
+    TPickPoint FLastPoint;
     bool FHasLastPoint = false;
     UINT FTaskbarCreated = 0;
 };
