@@ -1,6 +1,7 @@
 // The settings file on disk and the start-with-Windows entry.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "PickRegistry.h"

@@ -23,7 +23,8 @@ std::string FileText(const std::uint8_t* data, size_t size) {
     rest.erase(0, 1);
     switch (data[0] % 4) {
         case 1: return "{" + rest + "}";
-        case 2: return R"({"applications":{"C:\\A.exe":{"destination":"Desktop","chars":"200b,200c,200d,200e"},)" + rest + "}}";
+        case 2: return R"({"applications":{"C:\\A.exe":{"destination":"Desktop","project":"p","language":"de",)"
+                      R"("languageFixed":true,"projectFile":"f","chars":"200b,200c,200d,200e"},)" + rest + "}}";
         case 3: return R"({"modifier":"CTRL+ALT","editor":{"left":1,"top":2,)" + rest + "}}";
         default: return std::string(reinterpret_cast<const char*>(data), size);
     }

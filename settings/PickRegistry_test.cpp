@@ -17,6 +17,12 @@ TSettingsState Loaded(const std::string& file) {
     return StateOf(registry);
 }
 
+TSettingsState WithApps(std::vector<TAppRecord> apps) {
+    TSettingsState state;
+    state.Apps = std::move(apps);
+    return state;
+}
+
 TAppRecord Initial(std::u16string exePath) {
     TAppRecord record;
     record.ExePath = std::move(exePath);
@@ -97,33 +103,33 @@ TEST(PickRegistry, LoadReadsMembersByTheirRules) {
         {"later duplicate member wins", R"({"welcomed":true,"welcomed":false,"modifier":"shift","modifier":"ctrl+alt"})",
          {pmCtrlAlt, false, defaultUrl, {}, {}}},
         {"application values of other types skipped, empty one initial",
-         R"({"applications":{"a.exe":"x","b.exe":[1],"c.exe":{},"d.exe":null}})", {.Apps = {Initial(u"c.exe")}}},
+         R"({"applications":{"a.exe":"x","b.exe":[1],"c.exe":{},"d.exe":null}})", WithApps({Initial(u"c.exe")})},
         {"application fields",
          R"({"applications":{"C:\\A.exe":{"destination":"Desktop","project":"p","language":"fi","languageFixed":true,)"
          R"("projectFile":"f.vnp","chars":"200b,200c,200d,200e","other":1}}})",
-         {.Apps = {{u"C:\\A.exe", pdDesktop, u"p", u"fi", true, u"f.vnp", FirstFour}}}},
+         WithApps({{u"C:\\A.exe", pdDesktop, u"p", u"fi", true, u"f.vnp", FirstFour}})},
         {"application fields of the wrong type",
          R"({"applications":{"a.exe":{"destination":7,"project":1,"language":null,"languageFixed":"true",)"
          R"("projectFile":{},"chars":["200C"]}}})",
-         {.Apps = {Initial(u"a.exe")}}},
-        {"unusable chars", R"({"applications":{"a.exe":{"chars":"200C,200D,202C"}}})", {.Apps = {Initial(u"a.exe")}}},
+         WithApps({Initial(u"a.exe")})},
+        {"unusable chars", R"({"applications":{"a.exe":{"chars":"200C,200D,202C"}}})", WithApps({Initial(u"a.exe")})},
         {"unknown destination on a new record", R"({"applications":{"a.exe":{"destination":"web"}}})",
-         {.Apps = {Initial(u"a.exe")}}},
+         WithApps({Initial(u"a.exe")})},
         {"names differing in ASCII case fill one record",
          R"({"applications":{"C:\\Apps\\Foo.EXE":{"destination":"translate","project":"p","language":"de"},)"
          R"("c:\\apps\\foo.exe":{"destination":"web","language":"fi"}}})",
-         {.Apps = {{u"C:\\Apps\\Foo.EXE", pdTranslate, u"", u"fi", false, u"", DefaultZeroWidthCharacters}}}},
+         WithApps({{u"C:\\Apps\\Foo.EXE", pdTranslate, u"", u"fi", false, u"", DefaultZeroWidthCharacters}})},
         {"repeated name: later values win, missing destination resets",
          R"({"applications":{"a.exe":{"destination":"translate"},"a.exe":{"destination":"","project":"q"}}})",
-         {.Apps = {{u"a.exe", pdNone, u"q", u"", false, u"", DefaultZeroWidthCharacters}}}},
+         WithApps({{u"a.exe", pdNone, u"q", u"", false, u"", DefaultZeroWidthCharacters}})},
         {"names differing in non-ASCII case stay apart",
          "{\"applications\":{\"C:\\\\\xC3\x84.exe\":{},\"C:\\\\\xC3\xA4.exe\":{}}}",
-         {.Apps = {Initial(u"C:\\\u00C4.exe"), Initial(u"C:\\\u00E4.exe")}}},
+         WithApps({Initial(u"C:\\\u00C4.exe"), Initial(u"C:\\\u00E4.exe")})},
         {"invalid UTF-8 reads as replacement characters", "{\"applications\":{\"a\xFF.exe\":{}}}",
-         {.Apps = {Initial(u"a\uFFFD.exe")}}},
+         WithApps({Initial(u"a\uFFFD.exe")})},
         {"deep nesting below the records",
          "{\"applications\":{\"a.exe\":{\"project\":" + std::string(100000, '[') + std::string(100000, ']') + "}}}",
-         {.Apps = {Initial(u"a.exe")}}},
+         WithApps({Initial(u"a.exe")})},
     };
     for (const TLoadCase& c : cases)
         EXPECT_EQ(Loaded(c.File), c.Expected) << c.Name;
