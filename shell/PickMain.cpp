@@ -100,7 +100,8 @@ TPickMainForm::~TPickMainForm() {
 
 void TPickMainForm::FeedCharacterSets() {
     // The reader decodes each application with the digit set its settings record names.
-    FRegistry->ForEachApp([this](const TPickApp& app) { FReader->SetChars(app.ExePath(), app.Chars); });
+    for (const auto& [key, app] : FRegistry->Apps())
+        FReader->SetChars(app->ExePath(), app->Chars);
 }
 
 void TPickMainForm::ShowWelcome() {
@@ -137,7 +138,7 @@ void TPickMainForm::UpdateMenu() {
     FTrayMenu->SetChecked(cmdPicking, Picking());
     FTrayMenu->SetChecked(cmdCtrl, FRegistry->Modifier == pmCtrl);
     FTrayMenu->SetChecked(cmdCtrlAlt, FRegistry->Modifier == pmCtrlAlt);
-    FTrayMenu->SetChecked(cmdStart, FRegistry->StartWithWindows());
+    FTrayMenu->SetChecked(cmdStart, TPickRegistry::StartWithWindows());
     std::u16string hint = Picking() ? FormatText(TextId::TrayHintPicking, {ModifierText()})
                                     : LoadText(TextId::TrayHintOff);
     FTray->SetHint(ToWide(hint));
@@ -253,7 +254,7 @@ void TPickMainForm::ModifierItemClick(UINT command) {
 
 void TPickMainForm::StartItemClick() {
     try {
-        FRegistry->SetStartWithWindows(!FRegistry->StartWithWindows());
+        TPickRegistry::SetStartWithWindows(!TPickRegistry::StartWithWindows());
     } catch (const EError& error) {
         // As an unhandled error in a menu command: shown in a message box, the menu left as it was.
         MessageBoxW(nullptr, ToWide(error.Message()).c_str(), ToWide(LoadText(TextId::PickerTitle)).c_str(),
