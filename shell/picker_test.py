@@ -50,7 +50,11 @@ def main():
             session.xdotool('mousemove_relative', '--', 2, 1)
             return picker.wait_shown(HIGHLIGHT_CLASS)
 
-        shown = hold(session, ['ctrl'], lambda: frame_open())
+        shown = {}
+        hold(session, ['ctrl'], lambda: shown.update(rect=frame_open()))
+        _, left, top, right, bottom = shown['rect']
+        assert left <= open_rect[0] and top <= open_rect[1] and right >= open_rect[2] and bottom >= open_rect[3], \
+            (shown, open_rect)
         picker.wait_hidden(HIGHLIGHT_CLASS, timeout=5)
 
         # A Ctrl+click on a text without an id: the notice shows next to the click, and the sample
