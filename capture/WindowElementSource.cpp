@@ -39,7 +39,8 @@ public:
             std::wstring text;
             auto outcome = ReadWindowTextTimed(FWindow, PickMaxWindowText, text);
             if (outcome == TWindowTextOutcome::TimedOut) throw EPickTimeout();
-            return FromWide(text);
+            // As UI Automation names a Win32 control: without the access-key marker.
+            return TPickDecoder::RemoveAccessKey(FromWide(text), u'&');
         }
         case PickFrameworkIdProperty:
             return u"Win32";
