@@ -2,12 +2,14 @@
 // The few UI Automation client interfaces the reader uses, declared from the documented ABI
 // because MinGW's uiautomationclient.h declares none of them. Every vtable slot up to the last
 // one we call is declared in documented order; slots we never call take no arguments, which
-// changes nothing in the layout. A test compares this order with a reference interface file.
+// changes nothing in the layout, and answer E_NOTIMPL so that test doubles need not spell them
+// out. A test compares this order with a reference interface file.
 #include <windows.h>
 #include <oaidl.h>
 #include <unknwn.h>
 
-#define TAGGLEAN_UIA_UNUSED(name) virtual HRESULT STDMETHODCALLTYPE name() = 0;
+#define TAGGLEAN_UIA_UNUSED(name) \
+    virtual HRESULT STDMETHODCALLTYPE name() { return E_NOTIMPL; }
 
 struct IUIAutomationElement;
 

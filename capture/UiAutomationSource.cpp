@@ -55,13 +55,24 @@ void CheckUia(HRESULT hr) {
     if (FAILED(hr)) throw EPickCallFailed(static_cast<std::uint32_t>(hr), SystemMessage(static_cast<DWORD>(hr)));
 }
 
-TUiAutomationSource::TUiAutomationSource() {
+namespace {
+
+ComPtr<IUIAutomation> CreateAutomation() {
+    ComPtr<IUIAutomation> automation;
     HRESULT hr = CoCreateInstance(CLSID_TaggleanCUIAutomation8, nullptr, CLSCTX_INPROC_SERVER, IID_TaggleanIUIAutomation,
-                                  reinterpret_cast<void**>(FAutomation.GetAddressOf()));
+                                  reinterpret_cast<void**>(automation.GetAddressOf()));
     if (FAILED(hr))
         hr = CoCreateInstance(CLSID_TaggleanCUIAutomation, nullptr, CLSCTX_INPROC_SERVER, IID_TaggleanIUIAutomation,
-                              reinterpret_cast<void**>(FAutomation.ReleaseAndGetAddressOf()));
+                              reinterpret_cast<void**>(automation.ReleaseAndGetAddressOf()));
     CheckHResult(hr);
+    return automation;
+}
+
+}  // namespace
+
+TUiAutomationSource::TUiAutomationSource() : TUiAutomationSource(CreateAutomation()) {}
+
+TUiAutomationSource::TUiAutomationSource(ComPtr<IUIAutomation> automation) : FAutomation(std::move(automation)) {
     ComPtr<IUIAutomation2> automation2;
     if (SUCCEEDED(FAutomation->QueryInterface(IID_TaggleanIUIAutomation2, reinterpret_cast<void**>(automation2.GetAddressOf())))) {
         automation2->put_ConnectionTimeout(UiAutomationTimeout);

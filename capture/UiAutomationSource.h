@@ -9,6 +9,8 @@ class TUiAutomationSource : public TPickElementSource {
 public:
     // Raises EError when no UI Automation object can be created or no walker obtained.
     TUiAutomationSource();
+    // Over an automation object that exists already.
+    explicit TUiAutomationSource(Microsoft::WRL::ComPtr<IUIAutomation> automation);
     std::unique_ptr<TPickElement> ElementFromPoint(TPickPoint point) override;
 
 private:

@@ -60,7 +60,7 @@ def main():
         slow = SampleApp(session, BUILD, '--protocol', 'slow:5000')
         [result] = read_points(session, BUILD, [slow.center('open')])
         assert result['elapsed_ms'] <= SLOW_BOUND_MS, result
-        assert result['reason'] in (PR_TIMEOUT, PR_NONE), result
+        assert result['reason'] == PR_TIMEOUT, result
         slow.lines.wait_for('request ')
 
     with Session() as session:
