@@ -135,6 +135,28 @@ TEST_F(PickReaderThreadTest, ClicksGoBeforeMovesAndTheLastClickWins) {
     EXPECT_TRUE(P.Delivered[1]->Other());
 }
 
+TEST_F(PickReaderThreadTest, RequestsDuringReadsAreNeverLost) {
+    auto thread = Start();
+    thread->Request(pkMove, {0, 0}, false);
+    ASSERT_TRUE(P.WaitFor([&] { return !P.Reads.empty(); }));  // the reader runs: requests now race with reads
+    constexpr int Count = 20000;
+    for (int i = 1; i <= Count; ++i) {
+        thread->Request(i % 2 ? pkMove : pkClick, {i, 0}, i % 3 == 0);
+        if (i % 100 == 0) thread->SetChars(u"C:\\App.exe", 0x0F);
+    }
+    // The last of each kind is always read, however the reads and requests interleaved.
+    auto readLast = [&](TPickKind kind, int x) {
+        for (const auto& read : P.Reads)
+            if (read.Kind == kind && read.Point.X == x) return true;
+        return false;
+    };
+    ASSERT_TRUE(P.WaitFor([&] { return readLast(pkMove, Count - 1) && readLast(pkClick, Count); }));
+    thread.reset();
+    EXPECT_LE(P.Reads.size(), static_cast<size_t>(Count) + 1);
+    for (const auto& read : P.Reads)
+        if (read.Kind == pkMove) EXPECT_FALSE(read.Other);
+}
+
 TEST_F(PickReaderThreadTest, CharsGivenBeforeAndAfterTheReaderExistsReachTheReads) {
     auto started = Start();
     auto& thread = *started;
