@@ -8,19 +8,34 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
     return TPickCharsTable::LowerAscii(a) == TPickCharsTable::LowerAscii(b);
 }
 
+// Decodes the element's five texts; gives back its name and value for the element's own text.
+void DecodeElementTexts(TPickElement& element, const TPickDecoder& decoder, TPickResult& result, std::u16string& name,
+                        std::u16string& value) {
+    char16_t marker = EqualsIgnoringAsciiCase(result.Framework, u"WPF") ? u'_' : 0;
+    auto& list = result.Strings();
+    name = element.GetString(PickNameProperty);
+    decoder.Add(name, psName, list, marker);
+    value = element.GetString(PickValueProperty);
+    decoder.Add(value, psValue, list);
+    decoder.Add(element.GetString(PickHelpTextProperty), psHelpText, list, marker);
+    decoder.Add(element.GetString(PickLegacyNameProperty), psLegacyName, list, marker);
+    decoder.Add(element.GetString(PickLegacyDescriptionProperty), psLegacyDescription, list, marker);
+}
+
 // The element itself and at most five ancestors in the same process.
 void WalkElementAndAncestors(TPickElement& atPoint, const TPickDecoder& decoder, TPickResult& result) {
     TPickElement* current = &atPoint;
     std::unique_ptr<TPickElement> ancestor;
     for (int level = 0;; ++level) {
-        AddElementStrings(*current, decoder, result);
+        std::u16string name, value;
+        DecodeElementTexts(*current, decoder, result, name, value);
         if (!result.Strings().empty()) {
             result.Rect = current->GetRect();
             return;
         }
         if (level == 0) {
-            result.Text = TPickDecoder::Clean(current->GetString(PickNameProperty));
-            if (result.Text.empty()) result.Text = TPickDecoder::Clean(current->GetString(PickValueProperty));
+            result.Text = TPickDecoder::Clean(name);
+            if (result.Text.empty()) result.Text = TPickDecoder::Clean(value);
         }
         if (level == PickMaxAncestors) return;
         auto parent = current->Parent();
@@ -70,13 +85,8 @@ void ReadSteps(TPickElementSource& source, TPickReadSystem& system, const TPickC
 }  // namespace
 
 void AddElementStrings(TPickElement& element, const TPickDecoder& decoder, TPickResult& result) {
-    char16_t marker = EqualsIgnoringAsciiCase(result.Framework, u"WPF") ? u'_' : 0;
-    auto& list = result.Strings();
-    decoder.Add(element.GetString(PickNameProperty), psName, list, marker);
-    decoder.Add(element.GetString(PickValueProperty), psValue, list);
-    decoder.Add(element.GetString(PickHelpTextProperty), psHelpText, list, marker);
-    decoder.Add(element.GetString(PickLegacyNameProperty), psLegacyName, list, marker);
-    decoder.Add(element.GetString(PickLegacyDescriptionProperty), psLegacyDescription, list, marker);
+    std::u16string name, value;
+    DecodeElementTexts(element, decoder, result, name, value);
 }
 
 bool AddInAppReply(std::span<const std::uint8_t> reply, const TPickDecoder& decoder, TPickResult& result) {
