@@ -1,5 +1,6 @@
 #include "InContextServer.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "InContextRecord.h"
@@ -16,7 +17,11 @@ LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (!data || data->dwData != INCONTEXT_REQUEST_TAG ||
         !DecodeInContextRequest({static_cast<const std::uint8_t*>(data->lpData), data->cbData}, request))
         return 0;
-    std::printf("request %d %d\n", request.Point.X, request.Point.Y);
+    // The record's handle is the reply window sign-extended to 64 bits, whatever the picker's width.
+    auto low = static_cast<std::uint32_t>(request.ReplyWindow);
+    bool handleOk = request.ReplyWindow == static_cast<std::int32_t>(low) &&
+                    low == static_cast<std::uint32_t>(static_cast<std::uintptr_t>(wParam));
+    std::printf("request %d %d handle-%s\n", request.Point.X, request.Point.Y, handleOk ? "ok" : "bad");
     std::fflush(stdout);
     if (Options.Mode == TAnswerMode::Refuse) return 0;
     if (Options.Mode == TAnswerMode::Silent) return 1;

@@ -34,6 +34,8 @@ def main():
         [result] = read_points(session, BUILD, [other.center('name')])
         assert ids(result) == [(502, 'Name:', PS_IN_APP)], result
         other.lines.wait_for('request ')
+        requests = [l for app in (answering, other) for l in app.lines.all if l.startswith('request')]
+        assert requests and all(l.endswith('handle-ok') for l in requests), requests
         assert not any(l.startswith('request') for l in answering.lines.settle(0.5)[before:]), answering.lines.all
 
         # Without the protocol the texts come from the windows themselves; under Wine the
@@ -72,6 +74,16 @@ def main():
             assert [(i, t) for i, t, _ in ids(result)] == [(501, 'Open')], (mode, result)
             session.processes[-1].terminate()
             session.processes[-1].wait(timeout=10)
+    # The other width's sample application, when that build exists: a 32-bit picker sends the
+    # same 20-byte record to a 64-bit application and the other way round.
+    other_build = BUILD.parent / ('win64' if BUILD.name == 'win32' else 'win32')
+    if (other_build / 'testapps' / 'SampleApp' / 'SampleApp.exe').exists():
+        with Session() as session:
+            app = SampleApp(session, other_build)
+            [result] = read_points(session, BUILD, [app.center('drawn')])
+            assert ids(result) == [(505, 'Drawn', PS_IN_APP)], result
+            assert app.lines.wait_for('request ').endswith('handle-ok'), app.lines.all
+        print(f'capture read: {BUILD.name} picker read the {other_build.name} application')
     print('capture read: ok')
 
 
