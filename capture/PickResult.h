@@ -8,6 +8,8 @@
 #include "Error.h"
 #include "PickDecoder.h"
 
+#include "PickGeometry.h"
+
 enum TPickKind : std::uint8_t { pkMove, pkClick };
 
 enum TPickReason : std::uint8_t {
@@ -19,22 +21,6 @@ enum TPickReason : std::uint8_t {
     prElevated,  // no string and no text, and the target runs elevated while the picker does not
     prTimeout,   // the target did not answer in time
     prError,     // any other failure; Message holds its text
-};
-
-struct TPickPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    friend bool operator==(const TPickPoint&, const TPickPoint&) = default;
-};
-
-// Right and bottom are exclusive.
-struct TPickRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    friend bool operator==(const TPickRect&, const TPickRect&) = default;
 };
 
 // Raised inside a read when the target does not answer in time; it never leaves the read.
