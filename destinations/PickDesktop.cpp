@@ -60,7 +60,8 @@ std::wstring AppPathsValue(HKEY root) {
         return {};
     UniqueRegKey key(opened);
     DWORD bytes = 0;
-    const DWORD types = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    // REG_SZ; a REG_EXPAND_SZ value comes expanded, so the existence test sees the real path.
+    const DWORD types = RRF_RT_REG_SZ;
     if (RegGetValueW(key.get(), nullptr, nullptr, types, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
         return {};
     std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');

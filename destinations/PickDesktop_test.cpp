@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ProjectFileText.h"
 #include "testing/ChildProcess.h"
 
 namespace {
@@ -81,7 +82,7 @@ protected:
     // Starts a stand-in that answers reply and waits for its main window.
     StandIn& Start(int reply, std::vector<std::pair<std::wstring, std::wstring>> variables = {},
                    const fs::path& program = BuiltProgram(TAGGLEAN_STANDIN_EXE)) {
-        auto record = FFolder / ("record" + std::to_string(FStandIns.size()) + ".txt");
+        auto record = FFolder / ("record" + std::to_string(FRecords++) + ".txt");
         variables.emplace_back(L"VARNODEN_STANDIN_RECORD", record.wstring());
         variables.emplace_back(L"VARNODEN_STANDIN_REPLY", std::to_wstring(reply));
         auto process = std::make_unique<ChildProcess>(program, std::vector<std::wstring>{}, variables);
@@ -103,6 +104,7 @@ protected:
 
     fs::path FFolder;
     std::vector<StandIn> FStandIns;
+    int FRecords = 0;
 };
 
 const std::wstring Exe = L"C:\\Apps\\App.exe";

@@ -11,14 +11,14 @@
 
 namespace {
 
-bool IsValidLocale(std::u16string_view name) {
+bool IsSystemLocaleName(std::u16string_view name) {
     return IsValidLocaleName(ToWide(name).c_str()) != 0;
 }
 
 } // namespace
 
 bool IsLanguageCode(const std::wstring& s) {
-    return IsLanguageCode(FromWide(s), IsValidLocale);
+    return IsLanguageCode(FromWide(s), IsSystemLocaleName);
 }
 
 std::wstring GetFolderName(const std::wstring& path) {
@@ -61,5 +61,5 @@ std::wstring DetectApplicationLanguage(DWORD processId, const std::wstring& exeP
     } catch (const std::exception&) {
         return {};
     }
-    return ToWide(DecideApplicationLanguage(FromWide(exePath), files, IsValidLocale));
+    return ToWide(DecideApplicationLanguage(FromWide(exePath), files, IsSystemLocaleName));
 }
