@@ -42,20 +42,21 @@ struct WindowOfProcess {
     HWND found = nullptr;
 };
 
+BOOL CALLBACK MatchMainForm(HWND hwnd, LPARAM context) {
+    auto* search = reinterpret_cast<WindowOfProcess*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    wchar_t name[64]{};
+    GetClassNameW(hwnd, name, 64);
+    if (owner == search->processId && std::wstring_view(name) == L"TMainForm")
+        search->found = hwnd;
+    return search->found == nullptr;
+}
+
+// The stand-in's main window, shown or not.
 HWND MainFormOf(DWORD processId) {
     WindowOfProcess search{processId};
-    EnumWindows(
-        [](HWND hwnd, LPARAM context) -> BOOL {
-            auto* search = reinterpret_cast<WindowOfProcess*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t name[64]{};
-            GetClassNameW(hwnd, name, 64);
-            if (owner == search->processId && std::wstring_view(name) == L"TMainForm")
-                search->found = hwnd;
-            return search->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(MatchMainForm, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

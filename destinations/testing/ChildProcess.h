@@ -28,7 +28,8 @@ public:
             commandLine += L" \"" + argument + L"\"";
         for (const auto& [name, value] : variables)
             SetEnvironmentVariableW(name.c_str(), value.c_str());
-        STARTUPINFOW startup{sizeof(startup)};
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
         BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                       nullptr, &startup, &FInfo);
         for (const auto& variable : variables)
