@@ -274,4 +274,15 @@ TEST_F(ProjectFileSearch, PassesOverOversizedAndForeignFiles) {
     EXPECT_EQ(FindProjectFile(exe), parent.wstring());
 }
 
+TEST_F(ProjectFileSearch, TakesTheFirstMatchTheFolderLists) {
+    fs::create_directories(Deep());
+    for (const char* name : {"one.vrx", "two.vrx", "three.vrx"})
+        std::ofstream(Deep() / name) << "App.exe";
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((Deep() / "*.vrx").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(FindProjectFile((Deep() / "App.exe").wstring()), (Deep() / found.cFileName).wstring());
+}
+
 } // namespace

@@ -86,6 +86,7 @@ TEST_F(ApplicationLanguage, ReadsModulesSatellitesAndFolder) {
         {"Apps/App.exe", {"Apps/App.fi"}, L"fi"},
         {"Apps/App.exe", {"Apps/App.dll"}, L""},
         {"Apps/App.exe", {"Apps/de/Lib.resources.dll", "Apps/fr/App.resources.dll"}, L"fr"},
+        {"Apps/App.exe", {"Apps/de/App.resources.dll"}, L"de"},
         {"Apps/App.exe", {"Apps/de/Lib.resources.dll"}, L"de"},
         {"Apps/App.exe", {"Apps/Resources/App.resources.dll"}, L""},
         {"Apps/fi/App.exe", {"Apps/fi/App.de-DE"}, L"de-DE"},
