@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -88,8 +89,15 @@ protected:
         variables.emplace_back(L"VARNODEN_STANDIN_REPLY", std::to_wstring(reply));
         auto process = std::make_unique<ChildProcess>(program, std::vector<std::wstring>{}, variables);
         EXPECT_TRUE(process->Started());
+        // Shown windows count only once they are visible; a hidden one once it exists.
+        bool hidden = false;
+        for (const auto& [name, value] : variables)
+            hidden = hidden || (name == L"VARNODEN_STANDIN_HIDDEN" && value == L"1");
         HWND window = nullptr;
-        EXPECT_TRUE(WaitFor([&] { return (window = MainFormOf(process->Id())) != nullptr; }));
+        EXPECT_TRUE(WaitFor([&] {
+            window = MainFormOf(process->Id());
+            return window && (hidden || IsWindowVisible(window));
+        }));
         FStandIns.push_back({std::move(process), record, window});
         return FStandIns.back();
     }
@@ -104,7 +112,7 @@ protected:
     }
 
     fs::path FFolder;
-    std::vector<StandIn> FStandIns;
+    std::deque<StandIn> FStandIns; // references to started stand-ins stay valid
     int FRecords = 0;
 };
 

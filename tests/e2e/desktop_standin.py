@@ -21,12 +21,18 @@ def main():
     with tempfile.TemporaryDirectory(dir=args.build_dir) as folder, Session() as session:
         record = pathlib.Path(folder) / 'record.txt'
         project = pathlib.Path(folder) / 'My Project.vrx'
-        session.start(program, windows_path(project), seconds=60,
-                      env={'VARNODEN_STANDIN_RECORD': windows_path(record)})
-        wait_until(lambda: session.find_windows('Varnoden Desktop stand-in'), timeout=30,
-                   what='the stand-in window')
-        wait_until(lambda: record.exists() and 'opened' in record.read_text(), timeout=30,
-                   what='the record of the opened project')
+        process = session.start(program, windows_path(project), seconds=120,
+                                env={'VARNODEN_STANDIN_RECORD': windows_path(record)})
+        try:
+            wait_until(lambda: record.exists() and 'opened' in record.read_text(), timeout=60,
+                       what='the record of the opened project')
+            wait_until(lambda: session.find_windows('Varnoden Desktop stand-in'), timeout=60,
+                       what='the stand-in window')
+        except AssertionError:
+            # Say what was there, so a failure can be told from a slow start.
+            print('stand-in exit code:', process.poll())
+            print('record:', record.read_text() if record.exists() else '(none)')
+            raise
         first = record.read_text(encoding='utf-8').splitlines()[0]
         if first != 'opened ' + windows_path(project):
             print(f'unexpected record: {first!r}')
