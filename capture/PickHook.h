@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "OwnedHandle.h"
+#include "UniqueHandle.h"
 
 constexpr UINT WM_PICK_MOVE = WM_APP + 1;   // wParam 0, lParam PointToParam(point)
 constexpr UINT WM_PICK_CLICK = WM_APP + 2;  // wParam 1 when Shift was held, lParam PointToParam(point)
@@ -41,7 +41,7 @@ public:
 private:
     void Execute();
 
-    TOwnedHandle FReady;
+    UniqueHandle FReady;
     HHOOK FHook = nullptr;
     std::atomic<bool> FInstalled{false};
     std::atomic<bool> FFinished{false};

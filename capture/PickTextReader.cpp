@@ -1,6 +1,6 @@
 #include "PickTextReader.h"
 
-#include "OwnedHandle.h"
+#include "UniqueHandle.h"
 #include "UiAutomationSource.h"
 #include "Win32Check.h"
 #include "WindowElementSource.h"
@@ -12,7 +12,7 @@ namespace {
 bool ReadTokenElevation(HANDLE process, DWORD& elevated) {
     HANDLE token = nullptr;
     if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return false;
-    TOwnedHandle owned(token);
+    UniqueHandle owned(token);
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
     if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size)) return false;
@@ -23,7 +23,7 @@ bool ReadTokenElevation(HANDLE process, DWORD& elevated) {
 }  // namespace
 
 std::u16string GetProcessPath(DWORD processId) {
-    TOwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) return {};
     wchar_t path[1041];
     DWORD length = 1041;
@@ -34,7 +34,7 @@ std::u16string GetProcessPath(DWORD processId) {
 bool IsProcessElevated(DWORD processId) {
     DWORD ownElevated = 0;
     if (ReadTokenElevation(GetCurrentProcess(), ownElevated) && ownElevated) return false;  // an elevated picker reads everything
-    TOwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) return false;
     DWORD elevated = 0;
     if (ReadTokenElevation(process.get(), elevated)) return elevated != 0;
