@@ -5,21 +5,7 @@
 #include <cstdint>
 #include <span>
 
-struct TPickPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    friend bool operator==(const TPickPoint&, const TPickPoint&) = default;
-};
-
-// Screen pixels; right and bottom are exclusive.
-struct TPickRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    friend bool operator==(const TPickRect&, const TPickRect&) = default;
-};
+#include "PickGeometry.h"
 
 // Where a pick happened.
 struct TPickPlace {

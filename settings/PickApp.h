@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "HiddenId.h"
+#include "PickGeometry.h"
 
 // Where a picked application's strings open.
 enum TPickDestination : std::uint8_t {
@@ -17,17 +18,6 @@ enum TPickDestination : std::uint8_t {
 enum TPickModifier : std::uint8_t {
     pmCtrl,
     pmCtrlAlt,
-};
-
-// Left, top, right, bottom in physical screen pixels; right and bottom are exclusive.
-struct TScreenRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    friend bool operator==(const TScreenRect&, const TScreenRect&) = default;
 };
 
 class TPickApp {

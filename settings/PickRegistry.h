@@ -57,7 +57,7 @@ public:
     TPickModifier Modifier = pmCtrl;
     bool Welcomed = false;
     std::u16string TranslateUrl{DefaultTranslateUrl};  // never ends in "/"
-    TScreenRect EditorBounds;
+    TPickRect EditorBounds;
 
 private:
     std::u16string FFileName;

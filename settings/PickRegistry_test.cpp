@@ -61,7 +61,7 @@ TEST(PickRegistry, SaveWritesTheFixedLayout) {
 }
 
 TEST(PickRegistry, SaveLeavesOutDefaultAddressAndEmptyEditor) {
-    for (TScreenRect bounds : {TScreenRect{10, 10, 10, 50}, TScreenRect{10, 10, 50, 10}, TScreenRect{50, 0, 10, 40}}) {
+    for (TPickRect bounds : {TPickRect{10, 10, 10, 50}, TPickRect{10, 10, 50, 10}, TPickRect{50, 0, 10, 40}}) {
         TPickRegistry registry(u"unused.json");
         registry.EditorBounds = bounds;
         registry.TranslateUrl = std::u16string(DefaultTranslateUrl);

@@ -11,7 +11,7 @@ TSettingsState StateOf(const TPickRegistry& registry) {
 }
 
 void PrintTo(const TSettingsState& state, std::ostream* out) {
-    const TScreenRect& r = state.EditorBounds;
+    const TPickRect& r = state.EditorBounds;
     *out << "{modifier " << int(state.Modifier) << ", welcomed " << state.Welcomed << ", url "
          << Utf16ToUtf8(state.TranslateUrl) << ", editor " << r.Left << ',' << r.Top << ',' << r.Right << ','
          << r.Bottom;

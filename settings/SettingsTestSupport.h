@@ -22,7 +22,7 @@ struct TSettingsState {
     TPickModifier Modifier = pmCtrl;
     bool Welcomed = false;
     std::u16string TranslateUrl{DefaultTranslateUrl};
-    TScreenRect EditorBounds;
+    TPickRect EditorBounds;
     std::vector<TAppRecord> Apps;  // in key order
 
     friend bool operator==(const TSettingsState&, const TSettingsState&) = default;

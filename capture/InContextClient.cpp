@@ -1,0 +1,75 @@
+#include "InContextClient.h"
+
+#include <mutex>
+
+#include "InContextRecord.h"
+#include "PickRead.h"
+
+namespace {
+
+constexpr wchar_t ReplyClassName[] = L"TaggleanInContextReply";
+constexpr wchar_t InContextClassName[] = L"VarnodenInContext";
+
+}  // namespace
+
+HWND CreateReplyWindow(TInContextReplyState& state) {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = ReplyWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = ReplyClassName;
+        RegisterClassExW(&windowClass);
+    });
+    HWND window = CreateWindowExW(0, ReplyClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (window) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    return window;
+}
+
+LRESULT CALLBACK ReplyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        auto* state = reinterpret_cast<TInContextReplyState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        // The tag is compared over the full width of dwData.
+        if (state && data && data->dwData == static_cast<ULONG_PTR>(INCONTEXT_REPLY_TAG) &&
+            data->cbData >= InContextReplyHeaderSize && data->lpData) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data->lpData);
+            state->Reply.assign(bytes, bytes + data->cbData);
+            state->Replied = true;
+            return 1;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND FindInContextWindow(DWORD processId) {
+    HWND window = nullptr;
+    while ((window = FindWindowExW(HWND_MESSAGE, window, InContextClassName, nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) return window;
+    }
+    return nullptr;
+}
+
+bool ReadInApp(HWND replyWindow, TInContextReplyState& state, TPickPoint point, const TPickDecoder& decoder,
+               TPickResult& result) {
+    if (!replyWindow) return false;
+    HWND appWindow = FindInContextWindow(result.ProcessId);
+    if (!appWindow) return false;
+    // Through intptr_t, a 32-bit handle is sign-extended to 64 bits: the documented widening of a
+    // window handle between 32- and 64-bit processes, so every build sends the same 20 bytes.
+    auto record = EncodeInContextRequest(point, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(replyWindow)));
+    state.Replied = false;
+    state.Reply.clear();
+    COPYDATASTRUCT data{INCONTEXT_REQUEST_TAG, static_cast<DWORD>(record.size()), record.data()};
+    DWORD_PTR answer = 0;
+    // No SMTO_BLOCK: the reply is a message sent to this thread while it waits here.
+    if (!SendMessageTimeoutW(appWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow),
+                             reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, InContextRequestTimeout, &answer))
+        return false;
+    if (answer == 0 || !state.Replied) return false;
+    return AddInAppReply(state.Reply, decoder, result);
+}

@@ -1,0 +1,131 @@
+#include "PickHook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PickHook, PointsSurvivePackingWithTheirSign) {
+    struct Case {
+        POINT point;
+        POINT unpacked;
+        LPARAM packed;
+    } cases[] = {
+        {{-10, 20}, {-10, 20}, 0x0014FFF6},
+        {{0, 0}, {0, 0}, 0},
+        {{32767, -32768}, {32767, -32768}, static_cast<LPARAM>(0x80007FFFu)},
+        {{70000, -70000}, {4464, -4464}, static_cast<LPARAM>(0xEE901170u)},  // cut to the low 16 bits
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PointToParam(c.point), c.packed) << c.point.x << "," << c.point.y;
+        POINT back = ParamToPoint(PointToParam(c.point));
+        EXPECT_EQ(back.x, c.unpacked.x);
+        EXPECT_EQ(back.y, c.unpacked.y);
+    }
+}
+
+// Presses keys through the system's input, so the asynchronous key state sees them.
+class TPressedKeys {
+public:
+    explicit TPressedKeys(std::vector<BYTE> keys) : FKeys(std::move(keys)) {
+        for (BYTE key : FKeys) keybd_event(key, 0, 0, 0);
+    }
+    ~TPressedKeys() {
+        for (BYTE key : FKeys) keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+    }
+
+private:
+    std::vector<BYTE> FKeys;
+};
+
+class PickHookProcTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Target = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        Hook = std::make_unique<TPickHookThread>(Target);
+        Hook->WaitUntilReady();
+        SetAltRequired(false);
+    }
+    void TearDown() override {
+        Hook.reset();
+        SetAltRequired(false);
+        DestroyWindow(Target);
+    }
+    LRESULT Send(WPARAM message, POINT point) {
+        MSLLHOOKSTRUCT event{};
+        event.pt = point;
+        return PickMouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&event));
+    }
+    std::vector<std::pair<UINT, WPARAM>> Posted() {
+        std::vector<std::pair<UINT, WPARAM>> posted;
+        MSG message;
+        while (PeekMessageW(&message, Target, WM_PICK_MOVE, WM_PICK_CLICK, PM_REMOVE))
+            posted.emplace_back(message.message, message.wParam);
+        return posted;
+    }
+    HWND Target = nullptr;
+    std::unique_ptr<TPickHookThread> Hook;
+    POINT Elsewhere{5, 5};
+};
+
+TEST_F(PickHookProcTest, HookThreadInstallsAndStops) {
+    EXPECT_TRUE(Hook->Installed());
+    Hook->Stop();
+    EXPECT_TRUE(Hook->Finished());
+    Hook->Stop();  // once finished, nothing to do
+}
+
+TEST_F(PickHookProcTest, ModifierClickIsPostedAndSwallowedWithItsButtonUp) {
+    {
+        TPressedKeys keys({VK_CONTROL, VK_SHIFT});
+        ASSERT_TRUE(IsPickModifierDown());
+        EXPECT_EQ(Send(WM_LBUTTONDOWN, Elsewhere), 1);
+    }
+    // The modifier was released before the button-up: that one button-up is still swallowed.
+    EXPECT_EQ(Send(WM_LBUTTONUP, Elsewhere), 1);
+    EXPECT_EQ(Send(WM_LBUTTONUP, Elsewhere), 0);
+    EXPECT_EQ(Posted(), (std::vector<std::pair<UINT, WPARAM>>{{WM_PICK_CLICK, 1}}));
+}
+
+TEST_F(PickHookProcTest, WhatIsNotAPickPassesThrough) {
+    struct Case {
+        const char* what;
+        bool altRequired;
+        std::vector<BYTE> keys;
+        WPARAM message;
+    } cases[] = {
+        {"no modifier", false, {}, WM_LBUTTONDOWN},
+        {"Ctrl+Alt under the Ctrl setting", false, {VK_CONTROL, VK_MENU}, WM_LBUTTONDOWN},
+        {"Ctrl alone under the Ctrl+Alt setting", true, {VK_CONTROL}, WM_LBUTTONDOWN},
+        {"right button", false, {VK_CONTROL}, WM_RBUTTONDOWN},
+        {"middle button", false, {VK_CONTROL}, WM_MBUTTONDOWN},
+        {"wheel", false, {VK_CONTROL}, WM_MOUSEWHEEL},
+        {"button-up without a swallowed press", false, {VK_CONTROL}, WM_LBUTTONUP},
+    };
+    for (const auto& c : cases) {
+        SetAltRequired(c.altRequired);
+        TPressedKeys keys(c.keys);
+        EXPECT_EQ(Send(c.message, Elsewhere), 0) << c.what;
+        EXPECT_TRUE(Posted().empty()) << c.what;
+    }
+}
+
+TEST_F(PickHookProcTest, ClickOnOwnWindowPassesThrough) {
+    // A plain window: a static control would answer hit tests as transparent.
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"PickHookTestOwn";
+    RegisterClassExW(&windowClass);
+    HWND own = CreateWindowExW(WS_EX_TOPMOST, L"PickHookTestOwn", L"own", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    {
+        TPressedKeys keys({VK_CONTROL});
+        EXPECT_EQ(Send(WM_LBUTTONDOWN, {350, 350}), 0);
+    }
+    EXPECT_EQ(Send(WM_LBUTTONUP, {350, 350}), 0);
+    EXPECT_TRUE(Posted().empty());
+    DestroyWindow(own);
+}
+
+}  // namespace

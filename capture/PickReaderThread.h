@@ -1,0 +1,85 @@
+#pragma once
+// The one worker thread that runs every read. The main thread hands it requests (one slot per
+// kind, the latest wins); results go back to the main thread as queued calls of the handler.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "PickResult.h"
+
+// Called on the main thread; the handler owns the result.
+using TPickResultEvent = std::function<void(std::unique_ptr<TPickResult> result)>;
+
+// What the thread reads with: TPickTextReader on Windows, a fake in tests.
+class TPickReaderInterface {
+public:
+    virtual ~TPickReaderInterface() = default;
+    virtual std::unique_ptr<TPickResult> Read(TPickKind kind, TPickPoint point, bool other) = 0;
+    virtual void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) = 0;
+};
+
+// Creates the reader on the reader thread (so its windows and COM apartment belong there); may
+// raise, which ends the thread.
+using TPickReaderFactory = std::function<std::unique_ptr<TPickReaderInterface>()>;
+
+// Carries results to the main thread without waiting.
+class TPickDelivery {
+public:
+    virtual ~TPickDelivery() = default;
+    // Reader thread: queue a call of the handler with result on the main thread.
+    virtual void Post(std::unique_ptr<TPickResult> result) = 0;
+    // Main thread, once the reader thread has ended: free the results not yet delivered.
+    virtual void DiscardPending() = 0;
+};
+
+class TPickReaderThread {
+public:
+#ifdef _WIN32
+    // Reads with a TPickTextReader and delivers through the calling (main) thread's messages.
+    explicit TPickReaderThread(TPickResultEvent onResult);
+#endif
+    TPickReaderThread(TPickReaderFactory createReader, std::unique_ptr<TPickDelivery> delivery);
+    // Finishes a read in progress, then drops the results that were not delivered yet.
+    ~TPickReaderThread();
+    TPickReaderThread(const TPickReaderThread&) = delete;
+    TPickReaderThread& operator=(const TPickReaderThread&) = delete;
+
+    // Main thread; returns at once.
+    void Request(TPickKind kind, TPickPoint point, bool other);
+    // Any thread, also before the reader exists.
+    void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars);
+
+private:
+    void Execute();
+    bool Terminated() const { return FTerminated.load(); }
+    void Terminate();
+    void SetSignal();
+    void WaitForSignal();
+
+    TPickReaderFactory FCreateReader;
+    std::unique_ptr<TPickDelivery> FDelivery;
+
+    // FLock comes before the reader's own character-set lock whenever both are taken.
+    std::mutex FLock;
+    TPickReaderInterface* FReader = nullptr;
+    std::map<std::u16string, TZeroWidthCharacters> FCharsPending;
+    bool FHasMove = false;
+    bool FHasClick = false;
+    TPickPoint FMovePoint;
+    TPickPoint FClickPoint;
+    bool FClickOther = false;
+
+    // An automatically reset event.
+    std::mutex FSignalLock;
+    std::condition_variable FSignalChanged;
+    bool FSignal = false;
+
+    std::atomic<bool> FTerminated{false};
+    std::thread FThread;
+};

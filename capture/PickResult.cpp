@@ -1,0 +1,5 @@
+#include "PickResult.h"
+
+#include "Texts.h"
+
+EPickTimeout::EPickTimeout() : EError(LoadText(TextId::Timeout)) {}

@@ -1,0 +1,212 @@
+// The UI Automation source over test doubles of the COM interfaces, since Wine registers no UI
+// Automation: property values, failures and time-outs, the parent walk and the time-outs set.
+#include "UiAutomationSource.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <optional>
+
+#include "PickRead.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+std::u16string Id(std::int32_t id) { return THiddenId().Encode(id); }
+
+template <class Interface>
+class TFakeUnknown : public Interface {
+public:
+    virtual ~TFakeUnknown() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (IsEqualIID(iid, IID_IUnknown) || Accepts(iid)) {
+            *object = this;
+            this->AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++FReferences; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --FReferences;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    virtual bool Accepts(REFIID) { return false; }
+
+private:
+    std::atomic<ULONG> FReferences{1};
+};
+
+class TFakeElement : public TFakeUnknown<IUIAutomationElement> {
+public:
+    int ProcessId = 42;
+    HRESULT ProcessIdResult = S_OK;
+    std::map<int, std::wstring> Strings;
+    std::map<int, HRESULT> Failures;
+    std::map<int, int> Numbers;  // properties whose value is not a string
+    RECT Rect{1, 2, 3, 4};
+    ComPtr<TFakeElement> Parent;
+
+    HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(int propertyId, VARIANT* value) override {
+        VariantInit(value);
+        if (Failures.count(propertyId)) return Failures[propertyId];
+        if (Numbers.count(propertyId)) {
+            value->vt = VT_I4;
+            value->lVal = Numbers[propertyId];
+        } else if (Strings.count(propertyId)) {
+            value->vt = VT_BSTR;
+            value->bstrVal = SysAllocStringLen(Strings[propertyId].data(), static_cast<UINT>(Strings[propertyId].size()));
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CurrentProcessId(int* processId) override {
+        *processId = ProcessId;
+        return ProcessIdResult;
+    }
+    HRESULT STDMETHODCALLTYPE get_CurrentBoundingRectangle(RECT* rect) override {
+        *rect = Rect;
+        return S_OK;
+    }
+};
+
+ComPtr<TFakeElement> NewElement() {
+    ComPtr<TFakeElement> element;
+    element.Attach(new TFakeElement);
+    return element;
+}
+
+class TFakeWalker : public TFakeUnknown<IUIAutomationTreeWalker> {
+public:
+    HRESULT STDMETHODCALLTYPE GetParentElement(IUIAutomationElement* element, IUIAutomationElement** parent) override {
+        auto* fake = static_cast<TFakeElement*>(element);
+        *parent = fake->Parent.Get();
+        if (!*parent) return E_FAIL;
+        (*parent)->AddRef();
+        return S_OK;
+    }
+};
+
+class TFakeAutomation : public TFakeUnknown<IUIAutomation2> {
+public:
+    bool OffersAutomation2 = true;
+    ComPtr<TFakeElement> AtPoint;
+    POINT AskedPoint{};
+    DWORD ConnectionTimeout = 0;
+    DWORD TransactionTimeout = 0;
+
+    HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT point, IUIAutomationElement** element) override {
+        AskedPoint = point;
+        *element = AtPoint.Get();
+        if (!*element) return E_FAIL;
+        (*element)->AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_RawViewWalker(IUIAutomationTreeWalker** walker) override {
+        *walker = new TFakeWalker;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ConnectionTimeout(DWORD milliseconds) override {
+        ConnectionTimeout = milliseconds;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_TransactionTimeout(DWORD milliseconds) override {
+        TransactionTimeout = milliseconds;
+        return S_OK;
+    }
+
+protected:
+    bool Accepts(REFIID iid) override {
+        return IsEqualIID(iid, IID_TaggleanIUIAutomation) || (OffersAutomation2 && IsEqualIID(iid, IID_TaggleanIUIAutomation2));
+    }
+};
+
+class TQuietSystem : public TPickReadSystem {
+public:
+    std::uint32_t OwnProcessId() override { return 1; }
+    std::u16string ProcessPath(std::uint32_t) override { return u"C:\\App.exe"; }
+    bool IsProcessElevated(std::uint32_t) override { return false; }
+    bool ReadInApp(TPickPoint, const TPickDecoder&, TPickResult&) override { return false; }
+    void ReadWindowText(TPickPoint, const TPickDecoder&, TPickResult&) override {}
+};
+
+class UiAutomationSourceTest : public testing::Test {
+protected:
+    void SetUp() override { Automation.Attach(new TFakeAutomation); }
+    std::unique_ptr<TPickResult> Read() {
+        TUiAutomationSource source(Automation);
+        return ReadPick(pkClick, {-5, 7}, false, source, System, Chars);
+    }
+    ComPtr<TFakeAutomation> Automation;
+    TQuietSystem System;
+    TPickCharsTable Chars;
+};
+
+TEST_F(UiAutomationSourceTest, SetsBothTimeoutsWhereOffered) {
+    { TUiAutomationSource source(Automation); }
+    EXPECT_EQ(Automation->ConnectionTimeout, 1000u);
+    EXPECT_EQ(Automation->TransactionTimeout, 1000u);
+
+    Automation->OffersAutomation2 = false;
+    Automation->ConnectionTimeout = 0;
+    { TUiAutomationSource source(Automation); }
+    EXPECT_EQ(Automation->ConnectionTimeout, 0u);
+}
+
+TEST_F(UiAutomationSourceTest, ReadsStringPropertiesAndWalksToTheParent) {
+    auto element = NewElement();
+    element->Strings = {{PickNameProperty, L"Inner"}, {PickFrameworkIdProperty, L"WPF"}, {PickLocalizedControlTypeProperty, L"text"}};
+    element->Numbers = {{PickValueProperty, 7}};
+    element->Failures = {{PickHelpTextProperty, E_FAIL}};
+    auto parent = NewElement();
+    parent->Rect = {10, 20, 110, 40};
+    auto named = u"_Group" + Id(12);
+    parent->Strings = {{PickLegacyNameProperty, std::wstring(named.begin(), named.end())}};
+    element->Parent = parent;
+    Automation->AtPoint = element;
+
+    auto result = Read();
+    EXPECT_EQ(Automation->AskedPoint.x, -5);
+    EXPECT_EQ(Automation->AskedPoint.y, 7);
+    EXPECT_EQ(result->Reason, prNone);
+    EXPECT_EQ(result->ProcessId, 42u);
+    EXPECT_EQ(result->Framework, u"WPF");
+    EXPECT_EQ(result->ControlType, u"text");
+    EXPECT_EQ(result->Text, u"Inner");
+    EXPECT_EQ(result->Strings(), (std::vector<TPickString>{{12, u"Group", psLegacyName}}));
+    EXPECT_EQ(result->Rect, (TPickRect{10, 20, 110, 40}));
+}
+
+TEST_F(UiAutomationSourceTest, FailuresBecomeReasons) {
+    struct Case {
+        const char* what;
+        bool element;
+        HRESULT processIdResult;
+        std::optional<HRESULT> nameFailure;
+        TPickReason reason;
+    } cases[] = {
+        {"no element", false, S_OK, {}, prNothing},
+        {"element gone", true, static_cast<HRESULT>(UIA_E_ELEMENTNOTAVAILABLE_CODE), {}, prNothing},
+        {"process id times out", true, static_cast<HRESULT>(UIA_E_TIMEOUT_CODE), {}, prTimeout},
+        {"process id fails", true, E_ACCESSDENIED, {}, prError},
+        {"name times out", true, S_OK, static_cast<HRESULT>(UIA_E_TIMEOUT_CODE), prTimeout},
+        {"name fails otherwise", true, S_OK, E_FAIL, prNoText},
+    };
+    for (const auto& c : cases) {
+        Automation->AtPoint = c.element ? NewElement() : nullptr;
+        if (c.element) {
+            Automation->AtPoint->ProcessIdResult = c.processIdResult;
+            if (c.nameFailure) Automation->AtPoint->Failures[PickNameProperty] = *c.nameFailure;
+        }
+        auto result = Read();
+        EXPECT_EQ(result->Reason, c.reason) << c.what;
+        if (c.reason == prError) EXPECT_FALSE(result->Message.empty()) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "WindowElementSource.h"
+
+#include <windows.h>
+
+#include "PickRead.h"
+#include "Win32Check.h"
+#include "WindowText.h"
+
+namespace {
+
+// What UI Automation would call the control kinds of the standard window classes.
+std::u16string ControlTypeOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    struct Kind {
+        const wchar_t* className;
+        const char16_t* controlType;
+    } kinds[] = {{L"Button", u"button"}, {L"Static", u"text"}, {L"Edit", u"edit"}, {L"ComboBox", u"combo box"},
+                 {L"ListBox", u"list"}, {L"SysListView32", u"list"}, {L"SysTreeView32", u"tree"}};
+    for (const auto& kind : kinds)
+        if (lstrcmpiW(name, kind.className) == 0) return kind.controlType;
+    return GetParent(window) ? u"pane" : u"window";
+}
+
+class TWindowElement : public TPickElement {
+public:
+    explicit TWindowElement(HWND window) : FWindow(window) {}
+
+    std::uint32_t ProcessId() override {
+        DWORD processId = 0;
+        if (!IsWindow(FWindow) || !GetWindowThreadProcessId(FWindow, &processId))
+            throw EPickCallFailed(UIA_E_ELEMENTNOTAVAILABLE_CODE, SystemMessage(ERROR_INVALID_WINDOW_HANDLE));
+        return processId;
+    }
+
+    std::u16string GetString(TPickProperty property) override {
+        switch (property) {
+        case PickNameProperty: {
+            std::wstring text;
+            auto outcome = ReadWindowTextTimed(FWindow, PickMaxWindowText, text);
+            if (outcome == TWindowTextOutcome::TimedOut) throw EPickTimeout();
+            // As UI Automation names a Win32 control: without the access-key marker.
+            return TPickDecoder::RemoveAccessKey(FromWide(text), u'&');
+        }
+        case PickFrameworkIdProperty:
+            return u"Win32";
+        case PickLocalizedControlTypeProperty:
+            return ControlTypeOf(FWindow);
+        default:
+            return {};
+        }
+    }
+
+    TPickRect GetRect() override {
+        RECT rect{};
+        if (!GetWindowRect(FWindow, &rect)) return {};
+        return {rect.left, rect.top, rect.right, rect.bottom};
+    }
+
+    std::unique_ptr<TPickElement> Parent() override {
+        HWND parent = GetAncestor(FWindow, GA_PARENT);
+        if (!parent || parent == GetDesktopWindow()) return nullptr;
+        return std::make_unique<TWindowElement>(parent);
+    }
+
+private:
+    HWND FWindow;
+};
+
+}  // namespace
+
+std::unique_ptr<TPickElement> TWindowElementSource::ElementFromPoint(TPickPoint point) {
+    HWND window = DeepestWindowAt({point.X, point.Y});
+    if (!window) return nullptr;
+    return std::make_unique<TWindowElement>(window);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the desktop tool is sent and how its windows' replies combine into one outcome. Portable.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The outcome of offering a string to the desktop tool, in rising order of success.
+enum class TPickDesktopResult { drNotRunning, drNotAccepted, drNoString, drDialogOpen, drOpened };
+
+// dwData of the WM_COPYDATA message: "VRNP", most significant byte first.
+constexpr std::uint32_t DesktopMessageTag = 0x56524E50;
+
+// The compact, pure-ASCII JSON object sent to the tool, members in the tool's expected order.
+std::string BuildDesktopPayload(std::u16string_view project, std::u16string_view exePath,
+                                std::int32_t si, std::u16string_view text,
+                                std::u16string_view language);
+
+// Folds one window's reply into result; returns true when the string was taken and no further
+// window may be asked. A window that did not answer in time is simply not folded in.
+bool TakeDesktopReply(TPickDesktopResult& result, std::intptr_t reply);
+
+// The outcome for the replies of the windows found, in their order; nullopt = no answer.
+TPickDesktopResult CombineDesktopReplies(std::span<const std::optional<std::intptr_t>> replies);

@@ -1,0 +1,178 @@
+// A sample in-context application for the picker's tests: buttons and labels whose texts carry
+// hidden ids, one text with several ids, one without, and a label that draws its own text and is
+// reachable only through the in-context protocol. It prints what it sees on stdout.
+//   SampleApp [--chars 200C,200D,202C,202D] [--at X Y] [--protocol answer|off|silent|refuse|slow:MS]
+//             [--language-module PATH]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "HiddenId.h"
+#include "InContextServer.h"
+#include "PickDecoder.h"
+
+namespace {
+
+THiddenId Ids;
+std::map<HWND, std::string> ControlNames;
+std::wstring DrawnText;
+HWND DrawnLabel = nullptr;
+
+std::wstring WithId(const wchar_t* text, int id) {
+    std::u16string injected = Ids.Inject(std::u16string(text, text + wcslen(text)), id);
+    return std::wstring(injected.begin(), injected.end());
+}
+
+LRESULT CALLBACK DrawnLabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT rect;
+        GetClientRect(window, &rect);
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, DrawnText.c_str(), static_cast<int>(DrawnText.size()), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND AddControl(HWND parent, const char* name, const wchar_t* className, const std::wstring& text, int x, int y, int w, int h) {
+    HWND control = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE, x, y, w, h, parent, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    ControlNames[control] = name;
+    return control;
+}
+
+// What an in-context build reports for a point: the control there and the text it shows.
+bool TextsAt(HWND mainWindow, POINT point, RECT& rect, std::vector<std::wstring>& texts) {
+    HWND window = WindowFromPoint(point);
+    while (window) {
+        POINT client = point;
+        ScreenToClient(window, &client);
+        HWND child = ChildWindowFromPointEx(window, client, CWP_SKIPINVISIBLE);
+        if (!child || child == window) break;
+        window = child;
+    }
+    if (!window || (window != mainWindow && GetAncestor(window, GA_ROOT) != mainWindow)) return false;
+    GetWindowRect(window, &rect);
+    if (window == DrawnLabel) {
+        texts.push_back(DrawnText);
+    } else {
+        wchar_t text[512] = {};
+        GetWindowTextW(window, text, 512);
+        texts.push_back(text);
+    }
+    return true;
+}
+
+TInContextServerOptions ParseProtocol(const std::string& value, bool& enabled) {
+    TInContextServerOptions options;
+    enabled = value != "off";
+    if (value == "silent") options.Mode = TAnswerMode::Silent;
+    if (value == "refuse") options.Mode = TAnswerMode::Refuse;
+    if (value.rfind("slow:", 0) == 0) {
+        options.Mode = TAnswerMode::Slow;
+        options.SlowMilliseconds = static_cast<DWORD>(std::strtoul(value.c_str() + 5, nullptr, 10));
+    }
+    return options;
+}
+
+const char* NameOf(HWND window) {
+    auto found = ControlNames.find(window);
+    return found == ControlNames.end() ? "other" : found->second.c_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int x = 100, y = 100;
+    std::string protocol = "answer";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--chars" && i + 1 < argc) {
+            std::string text = argv[++i];
+            Ids.SetValue(TPickDecoder::StringToChars(std::u16string(text.begin(), text.end())));
+        } else if (arg == "--at" && i + 2 < argc) {
+            x = std::atoi(argv[++i]);
+            y = std::atoi(argv[++i]);
+        } else if (arg == "--protocol" && i + 1 < argc) {
+            protocol = argv[++i];
+        } else if (arg == "--language-module" && i + 1 < argc) {
+            std::string path = argv[++i];
+            HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+            std::printf("language-module %s\n", module ? "loaded" : "failed");
+        }
+    }
+
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW mainClass{};
+    mainClass.cbSize = sizeof(mainClass);
+    mainClass.lpfnWndProc = MainProc;
+    mainClass.hInstance = instance;
+    mainClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    mainClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    mainClass.lpszClassName = L"TaggleanSampleApp";
+    RegisterClassExW(&mainClass);
+    WNDCLASSEXW drawnClass = mainClass;
+    drawnClass.lpfnWndProc = DrawnLabelProc;
+    drawnClass.hbrBackground = nullptr;
+    drawnClass.lpszClassName = L"TaggleanSampleDrawnLabel";
+    RegisterClassExW(&drawnClass);
+
+    HWND mainWindow = CreateWindowExW(0, L"TaggleanSampleApp", L"Tagglean Sample", WS_OVERLAPPEDWINDOW, x, y, 480, 300,
+                                      nullptr, nullptr, instance, nullptr);
+    ControlNames[mainWindow] = "main";
+    AddControl(mainWindow, "open", L"BUTTON", WithId(L"&Open", 501), 20, 20, 120, 30);
+    AddControl(mainWindow, "cancel", L"BUTTON", L"Cancel", 160, 20, 120, 30);
+    AddControl(mainWindow, "name", L"STATIC", WithId(L"Name:", 502), 20, 70, 200, 24);
+    AddControl(mainWindow, "several", L"STATIC", WithId(L"Save", 503) + WithId(L" all files", 504), 20, 110, 260, 24);
+    DrawnText = WithId(L"Drawn", 505);
+    DrawnLabel = AddControl(mainWindow, "drawn", L"TaggleanSampleDrawnLabel", L"", 20, 150, 260, 24);
+
+    bool serve = true;
+    auto options = ParseProtocol(protocol, serve);
+    if (serve)
+        CreateInContextServer(options, [mainWindow](POINT point, RECT& rect, std::vector<std::wstring>& texts) {
+            return TextsAt(mainWindow, point, rect, texts);
+        });
+
+    ShowWindow(mainWindow, SW_SHOWNORMAL);
+    UpdateWindow(mainWindow);
+    for (const auto& [control, name] : ControlNames) {
+        RECT rect;
+        GetWindowRect(control, &rect);
+        std::printf("control %s %ld %ld %ld %ld\n", name.c_str(), rect.left, rect.top, rect.right, rect.bottom);
+    }
+    std::printf("ready %lu\n", GetCurrentProcessId());
+    std::fflush(stdout);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        const char* event = nullptr;
+        switch (message.message) {
+        case WM_LBUTTONDOWN: event = "down"; break;
+        case WM_LBUTTONUP: event = "up"; break;
+        case WM_RBUTTONDOWN: event = "rdown"; break;
+        case WM_RBUTTONUP: event = "rup"; break;
+        }
+        if (event) {
+            std::printf("%s %s\n", event, NameOf(message.hwnd));
+            std::fflush(stdout);
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
