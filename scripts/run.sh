@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: builds every product.
+# The main job: builds every product, then runs the live demo of the picker under Wine on a
+# virtual screen (screenshots in build/demo/). Everything the demo starts ends with it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
@@ -8,4 +9,6 @@ for preset in win64 win32; do
   cmake --build --preset "$preset"
 done
 echo "Products:"
-ls -l build/win64/*.exe build/win32/*.exe 2>/dev/null || true
+ls -l build/win64/Tagglean.exe build/win32/Tagglean.exe
+trap 'scripts/wine-run.sh --stop' EXIT
+python3 scripts/demo.py

@@ -31,18 +31,22 @@ std::u16string DoubleAmpersands(const std::u16string& text) {
     return result;
 }
 
+TPickPoint ToPickPoint(POINT point) {
+    return {point.x, point.y};
+}
+
 std::u16string Decimal(std::int32_t value) {
     std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
 }
 
 std::u16string ReasonMessage(const TPickResult& result) {
-    switch (result.Reason()) {
+    switch (result.Reason) {
     case prNoText: return LoadText(TextId::ReasonNoText);
-    case prNoId: return FormatText(TextId::ReasonNoId, {result.Text()});
+    case prNoId: return FormatText(TextId::ReasonNoId, {result.Text});
     case prElevated: return LoadText(TextId::ReasonElevated);
     case prTimeout: return LoadText(TextId::ReasonTimeout);
-    case prError: return FormatText(TextId::ReasonError, {result.Message()});
+    case prError: return FormatText(TextId::ReasonError, {result.Message});
     default: return {};  // prNone, prNothing and prOwn say nothing
     }
 }
@@ -164,8 +168,8 @@ void TPickMainForm::ReaderResult(std::unique_ptr<TPickResult> result) {
         HandleClick(std::move(result));
         return;
     }
-    if (Picking() && IsPickModifierDown() && result->Reason() != prOwn && result->HasRect())
-        FHighlight->ShowAt(result->Rect(), !result->Strings().empty());
+    if (Picking() && IsPickModifierDown() && result->Reason != prOwn && result->HasRect())
+        FHighlight->ShowAt(result->Rect, !result->Strings().empty());
     else
         FHighlight->Hide();
 }
@@ -175,7 +179,7 @@ void TPickMainForm::HandleClick(std::unique_ptr<TPickResult> result) {
     FHasLastPoint = true;
     FNotice->HideNotice();
     if (result->HasRect())
-        FHighlight->ShowAt(result->Rect(), !result->Strings().empty());
+        FHighlight->ShowAt(result->Rect, !result->Strings().empty());
     switch (result->Strings().size()) {
     case 0:
         if (std::u16string message = ReasonMessage(*result); !message.empty())
@@ -215,8 +219,8 @@ void TPickMainForm::OpenPick(const TPickResult& result, size_t index) {
     FHighlight->Hide();
     const TPickString& picked = result.Strings().at(index);
     (void)picked;
-    FRegistry->Get(result.ExePath());
-    FLastExe = result.ExePath();
+    FRegistry->Get(result.ExePath);
+    FLastExe = result.ExePath;
     // Opening the string at the application's destination (editor window, browser or desktop
     // tool) is not built yet; the pick ends here with the frame hidden.
 }
@@ -307,11 +311,11 @@ LRESULT TPickMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PICK_MOVE:
         if (Picking())
-            FReader->Request(pkMove, ParamToPoint(lParam), false);
+            FReader->Request(pkMove, ToPickPoint(ParamToPoint(lParam)), false);
         return 0;
     case WM_PICK_CLICK:
         if (Picking())
-            FReader->Request(pkClick, ParamToPoint(lParam), wParam == 1);
+            FReader->Request(pkClick, ToPickPoint(ParamToPoint(lParam)), wParam == 1);
         return 0;
     case WM_TIMER:
         if (wParam == kModifierTimer)

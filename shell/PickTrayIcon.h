@@ -1,6 +1,7 @@
 #pragma once
 // The notification-area icon: added on creation, removed on destruction, with a hint and balloons.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "PickMain.h"
+
 namespace {
 
 constexpr PCWSTR InstanceMutexName = L"Local\\Varnoden.Tagglean";
@@ -31,18 +33,18 @@ void RunMessageLoop() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // A second start in the same logon session leaves at once: no window, nothing sent. A mutex
     // that can't be created lets this start go on as the first.
-    TUniqueHandle instance(CreateMutexW(nullptr, FALSE, InstanceMutexName));
+    TUniqueHandle mutex(CreateMutexW(nullptr, FALSE, InstanceMutexName));
     if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
     UsePerMonitorDpiAwareness();
 
-    // The main form (TPickMainForm), which owns the tray icon, the hotkey, the hook and reader
-    // threads, the notice and the highlight, is created here, before the loop, and freed after it.
-    // It is not part of this program yet: until it is, the program holds the instance mutex and
-    // runs an empty message loop; it shows nothing and picks nothing.
-    RunMessageLoop();
+    {
+        // The main form owns everything else of the running picker; Quit and WM_CLOSE end the loop.
+        TPickMainForm form(instance);
+        RunMessageLoop();
+    }
     return 0;
 }

@@ -79,6 +79,7 @@ def main():
         mark = len(app.lines.all)
         ctrl_click(session, app.center('cancel'))
         app.lines.wait_for('down cancel', start=mark, timeout=10)
+        app.lines.wait_for('up cancel', start=mark, timeout=10)
         hotkey()
         mark = len(app.lines.all)
         ctrl_click(session, app.center('cancel'))
