@@ -12,7 +12,7 @@ sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 
 from capture_support import SampleApp  # noqa: E402
 from picker_support import HIGHLIGHT_CLASS, NOTICE_CLASS, Picker  # noqa: E402
-from winetest import Session  # noqa: E402
+from winetest import Session, wait_until  # noqa: E402
 
 
 def main():
@@ -27,21 +27,23 @@ def main():
         session.screenshot(shots / '1-started.png')
         print(f'  both run; screenshot {shots / "1-started.png"}')
 
-        def step(name, point, what, window_class, shot):
+        def step(name, point, what, window_class, shot, before=None):
             session.xdotool('mousemove', *point)
             time.sleep(0.1)
             session.xdotool('mousemove_relative', '--', 2, 1)
-            rect = picker.wait_shown(window_class)
+            rect = wait_until(lambda: (r := picker.wait_shown(window_class)) != before and r,
+                              timeout=10, what=f'{name} in place')
             time.sleep(0.3)
             session.screenshot(shots / shot)
             print(f'  {what}: {name} at {rect[1:]}; screenshot {shots / shot}')
+            return rect
 
         session.xdotool('keydown', 'ctrl')
         try:
-            step('violet frame', app.center('open'), 'Ctrl held over "Open" (has a string id)',
-                 HIGHLIGHT_CLASS, '2-frame-with-id.png')
+            violet = step('violet frame', app.center('open'), 'Ctrl held over "Open" (has a string id)',
+                          HIGHLIGHT_CLASS, '2-frame-with-id.png')
             step('grey frame', app.center('cancel'), 'Ctrl held over "Cancel" (no string id)',
-                 HIGHLIGHT_CLASS, '3-frame-without-id.png')
+                 HIGHLIGHT_CLASS, '3-frame-without-id.png', before=violet)
             session.xdotool('click', 1)
         finally:
             session.xdotool('keyup', 'ctrl')
