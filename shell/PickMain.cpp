@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PickDecoder.h"
+#include "PickMessages.h"
 #include "Texts.h"
 #include "WideText.h"
 
@@ -16,39 +17,8 @@ constexpr UINT_PTR kModifierTimer = 1;
 constexpr UINT kModifierTimerMs = 100;
 constexpr int kNoticeSeconds = 8;
 
-std::u16string FileNameOf(const std::u16string& path) {
-    size_t slash = path.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? path : path.substr(slash + 1);
-}
-
-std::u16string DoubleAmpersands(const std::u16string& text) {
-    std::u16string result;
-    for (char16_t c : text) {
-        result += c;
-        if (c == u'&')
-            result += u'&';
-    }
-    return result;
-}
-
 TPickPoint ToPickPoint(POINT point) {
     return {point.x, point.y};
-}
-
-std::u16string Decimal(std::int32_t value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string ReasonMessage(const TPickResult& result) {
-    switch (result.Reason) {
-    case prNoText: return LoadText(TextId::ReasonNoText);
-    case prNoId: return FormatText(TextId::ReasonNoId, {result.Text});
-    case prElevated: return LoadText(TextId::ReasonElevated);
-    case prTimeout: return LoadText(TextId::ReasonTimeout);
-    case prError: return FormatText(TextId::ReasonError, {result.Message});
-    default: return {};  // prNone, prNothing and prOwn say nothing
-    }
 }
 
 }  // namespace
@@ -58,7 +28,7 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
     windowClass.lpszClassName = PickMainWindowClass;
     RegisterClassExW(&windowClass);
     std::wstring caption = ToWide(LoadText(TextId::PickerTitle));
@@ -78,10 +48,12 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     FNotice = std::make_unique<TPickNoticeForm>();
     FStringsMenu.reset(CreatePopupMenu());
     FTrayMenu = std::make_unique<TPickTrayMenu>();
-    FTray = std::make_unique<TPickTrayIcon>(FHandle, WM_PICK_TRAY, windowClass.hIcon);
+    // The tray shows the small image of the program's icon.
+    auto* trayIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    FTray = std::make_unique<TPickTrayIcon>(FHandle, WM_PICK_TRAY, trayIcon);
     FHotKeyRegistered = RegisterHotKey(FHandle, kHotKeyId, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'P') != FALSE;
     SetPicking(true);
-    UpdateMenu();
     if (!FRegistry->Welcomed)
         ShowWelcome();
 }
@@ -203,9 +175,8 @@ void TPickMainForm::ShowStringsMenu(std::unique_ptr<TPickResult> result) {
     FStringsMenu.reset(CreatePopupMenu());
     const auto& strings = FStringsResult->Strings();
     for (size_t i = 0; i < strings.size(); ++i) {
-        std::u16string caption = FormatText(
-            TextId::StringsMenuItem, {Decimal(strings[i].Id), DoubleAmpersands(strings[i].Text)});
-        AppendMenuW(FStringsMenu.get(), MF_STRING, cmdFirstString + i, ToWide(caption).c_str());
+        std::wstring caption = ToWide(StringsMenuCaption(strings[i].Id, strings[i].Text));
+        AppendMenuW(FStringsMenu.get(), MF_STRING, cmdFirstString + i, caption.c_str());
     }
     PopupMenuAt(FStringsMenu.get(), FHandle, POINT{FStringsResult->Point().X, FStringsResult->Point().Y});
 }
