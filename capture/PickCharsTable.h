@@ -14,7 +14,6 @@ public:
     // The stored set, or DefaultZeroWidthCharacters when there is none.
     TZeroWidthCharacters GetChars(std::u16string_view exePath) const;
 
-    static std::u16string LowerAscii(std::u16string_view text);
 
 private:
     mutable std::mutex FCharsLock;

@@ -1,17 +1,14 @@
 #include "PickRead.h"
 
+#include "PathText.h"
 #include "Utf.h"
 
 namespace {
 
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    return TPickCharsTable::LowerAscii(a) == TPickCharsTable::LowerAscii(b);
-}
-
 // Decodes the element's five texts; gives back its name and value for the element's own text.
 void DecodeElementTexts(TPickElement& element, const TPickDecoder& decoder, TPickResult& result, std::u16string& name,
                         std::u16string& value) {
-    char16_t marker = EqualsIgnoringAsciiCase(result.Framework, u"WPF") ? u'_' : 0;
+    char16_t marker = SameAsciiText(result.Framework, u"WPF") ? u'_' : 0;
     auto& list = result.Strings();
     name = element.GetString(PickNameProperty);
     decoder.Add(name, psName, list, marker);

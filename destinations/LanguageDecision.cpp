@@ -25,7 +25,7 @@ bool IsLanguageCode(std::u16string_view s, const TLocaleNameCheck& isLocaleName)
     if (s.size() < 2 || s.size() > 16)
         return false;
     for (auto extension : ModuleExtensions)
-        if (SameTextAscii(s, extension))
+        if (SameAsciiText(s, extension))
             return false;
     return IsAsciiLetter(s[0]) && IsAsciiLetter(s[1]) && isLocaleName(s);
 }
@@ -51,11 +51,11 @@ std::u16string DecideApplicationLanguage(std::u16string_view exePath,
     for (const auto& file : mappedFiles) {
         auto name = FileNameOf(file);
         auto [stem, extension] = SplitExtension(name);
-        if (SameTextAscii(stem, base) && IsLanguageCode(extension, isLocaleName))
+        if (SameAsciiText(stem, base) && IsLanguageCode(extension, isLocaleName))
             return std::u16string(extension);
         if (EndsWithAscii(name, u".resources.dll")) {
             auto folder = GetFolderName(file);
-            if (IsLanguageCode(folder, isLocaleName) && (satellite.empty() || SameTextAscii(name, satelliteName)))
+            if (IsLanguageCode(folder, isLocaleName) && (satellite.empty() || SameAsciiText(name, satelliteName)))
                 satellite = folder;
         }
     }

@@ -39,7 +39,7 @@ bool IsDesktopMainWindow(HWND hwnd) {
     DWORD processId = 0;
     GetWindowThreadProcessId(hwnd, &processId);
     std::wstring image = ProcessImagePath(processId);
-    return !image.empty() && SameTextAscii(FileNameOf(FromWide(image)), DesktopExeName);
+    return !image.empty() && SameAsciiText(FileNameOf(FromWide(image)), DesktopExeName);
 }
 
 BOOL CALLBACK CollectDesktopWindow(HWND hwnd, LPARAM windows) {

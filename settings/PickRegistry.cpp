@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "AsciiText.h"
+#include "PathText.h"
 #include "JsonLayoutWriter.h"
 #include "JsonTree.h"
 #include "PickDecoder.h"
@@ -40,8 +40,22 @@ TPickApp& TPickRegistry::Get(std::u16string_view exePath) {
     return *app;
 }
 
+namespace {
+
+// The settings folder joins like a path the user could have typed: no separator is added after
+// one, or after a drive's colon.
+std::u16string JoinSettingsPath(std::u16string_view left, std::u16string_view right) {
+    std::u16string result(left);
+    if (!left.empty() && left.back() != u'\\' && left.back() != u'/' && left.back() != u':')
+        result += u'\\';
+    result += right;
+    return result;
+}
+
+}  // namespace
+
 std::u16string TPickRegistry::DefaultFileNameIn(std::u16string_view appData) {
-    return JoinPath(JoinPath(appData, u"Varnoden"), u"Tagglean.json");
+    return JoinSettingsPath(JoinSettingsPath(appData, u"Varnoden"), u"Tagglean.json");
 }
 
 #ifndef _WIN32

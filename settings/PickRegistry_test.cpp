@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AsciiText.h"
+#include "PathText.h"
 #include "SettingsTestSupport.h"
 
 using namespace std::string_literals;

@@ -5,6 +5,7 @@
 
 #include "PickDecoder.h"
 #include "PickMessages.h"
+#include "PathText.h"
 #include "Texts.h"
 #include "WideText.h"
 
@@ -208,7 +209,7 @@ void TPickMainForm::TrayMenuPopup() {
         FTrayMenu->SetCaption(cmdDestination, ToWide(LoadText(TextId::TrayDestinationItem)));
         return;
     }
-    std::u16string fileName = FileNameOf(FLastExe);
+    std::u16string fileName(FileNameOf(FLastExe));
     FTrayMenu->SetCaption(cmdProject, ToWide(FormatText(TextId::TrayProjectOfItem, {fileName})));
     FTrayMenu->SetCaption(cmdDestination, ToWide(FormatText(TextId::TrayDestinationOfItem, {fileName})));
     const TPickApp& app = FRegistry->Get(FLastExe);

@@ -23,8 +23,3 @@ std::u16string StringsMenuCaption(std::int32_t id, const std::u16string& text) {
     std::string digits = std::to_string(id);
     return FormatText(TextId::StringsMenuItem, {std::u16string(digits.begin(), digits.end()), escaped});
 }
-
-std::u16string FileNameOf(const std::u16string& path) {
-    size_t slash = path.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? path : path.substr(slash + 1);
-}

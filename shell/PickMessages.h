@@ -11,6 +11,3 @@ std::u16string ReasonMessage(const TPickResult& result);
 
 // "Id: Text" with every "&" doubled, so the menu shows ampersands instead of access keys.
 std::u16string StringsMenuCaption(std::int32_t id, const std::u16string& text);
-
-// The file name of a path, without its folder.
-std::u16string FileNameOf(const std::u16string& path);

@@ -32,9 +32,3 @@ TEST(PickMessages, StringsMenuCaptionsShowAmpersands) {
     EXPECT_EQ(StringsMenuCaption(7, u"Save & Exit"), u"7: Save && Exit");
     EXPECT_EQ(StringsMenuCaption(0, u"&&"), u"0: &&&&");
 }
-
-TEST(PickMessages, FileNameOf) {
-    EXPECT_EQ(FileNameOf(u"C:\\Apps\\Sample.exe"), u"Sample.exe");
-    EXPECT_EQ(FileNameOf(u"Sample.exe"), u"Sample.exe");
-    EXPECT_EQ(FileNameOf(u"Z:/tmp/a.exe"), u"a.exe");
-}

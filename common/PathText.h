@@ -13,7 +13,9 @@ std::optional<std::u16string_view> ParentFolder(std::u16string_view folder);
 // Joins with a backslash that is added only when folder doesn't end in one.
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 // Compares ignoring the case of A to Z only; other letters must match exactly.
-bool SameTextAscii(std::u16string_view a, std::u16string_view b);
+// Only the ASCII letters A to Z fold; every other character must match exactly.
+std::u16string AsciiLowerCase(std::u16string_view text);
+bool SameAsciiText(std::u16string_view a, std::u16string_view b);
 bool EndsWithAscii(std::u16string_view text, std::u16string_view suffix);
 // A value in double quotes without them ("" inside becomes "); anything else as it is.
 std::u16string Dequote(std::u16string_view value);

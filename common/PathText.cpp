@@ -63,7 +63,14 @@ std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
     return out;
 }
 
-bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
+std::u16string AsciiLowerCase(std::u16string_view text) {
+    std::u16string result(text);
+    for (char16_t& c : result)
+        c = LowerAscii(c);
+    return result;
+}
+
+bool SameAsciiText(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -73,7 +80,7 @@ bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
 }
 
 bool EndsWithAscii(std::u16string_view text, std::u16string_view suffix) {
-    return text.size() >= suffix.size() && SameTextAscii(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() && SameAsciiText(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::u16string Dequote(std::u16string_view value) {
