@@ -93,6 +93,6 @@ class Session:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 process.kill()
-        # Whatever the programs left behind (child processes, the server) ends with the prefix.
-        subprocess.run(['wineserver', '-k'], env=self.env, check=False, timeout=30)
+        # Only what this session started ends here: other tests may be running in the same prefix,
+        # so the prefix's server is left alone.
         self.xdotool('keyup', 'ctrl', 'alt', 'shift')
