@@ -9,6 +9,8 @@ from picker_support import (CMD_CTRL, CMD_CTRL_ALT, HIGHLIGHT_CLASS, NOTICE_CLAS
                             read_settings, settings_file)
 from winetest import Session, wait_until
 
+MENU_CLASS = '#32768'  # the system's class of popup menus
+
 BUILD = build_dir()
 
 
@@ -65,6 +67,13 @@ def main():
         visible, left, top, right, bottom = picker.wait_shown(NOTICE_CLASS)
         assert (left, top) == (point[0] + 16, point[1] + 20), (left, top, point)
         assert not any(line.endswith(' cancel') for line in app.lines.settle(1.0)[mark:]), app.lines.all[mark:]
+
+        # A text with two ids offers its strings in a popup menu next to the click; Escape closes it.
+        ctrl_click(session, app.center('several'))
+        _, left, top, right, bottom = picker.wait_shown(MENU_CLASS)
+        assert right - left > 0 and bottom - top > 0
+        session.xdotool('key', 'Escape')
+        picker.wait_hidden(MENU_CLASS, timeout=5)
 
         # Ctrl+Alt+P turns picking off: the next Ctrl+click reaches the application. Wine delivers
         # the hotkey only while one of its windows has the keyboard focus.
