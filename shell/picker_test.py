@@ -10,6 +10,7 @@ from picker_support import (CMD_CTRL, CMD_CTRL_ALT, HIGHLIGHT_CLASS, NOTICE_CLAS
 from winetest import Session, wait_until
 
 MENU_CLASS = '#32768'  # the system's class of popup menus
+TRAY_WINDOW = '^Wine System Tray$'
 
 BUILD = build_dir()
 
@@ -36,6 +37,9 @@ def main():
         settings.unlink(missing_ok=True)
         app = SampleApp(session, BUILD, '--at', 100, 100)
         picker = Picker(session, BUILD)
+
+        # Wine shows tray icons in a window of its own while any icon exists.
+        wait_until(lambda: session.find_windows(TRAY_WINDOW), timeout=20, what='the tray icon')
 
         # First start: the welcome was shown (as a balloon) and remembered.
         wait_until(lambda: settings.exists(), timeout=20, what='the settings file')
@@ -100,8 +104,9 @@ def main():
         picker.command(CMD_CTRL)
         wait_until(lambda: read_settings(settings)['modifier'] == 'ctrl', timeout=10, what='ctrl saved')
 
-        # WM_CLOSE, as the setup sends it, ends the picker cleanly.
+        # WM_CLOSE, as the setup sends it, ends the picker cleanly and takes its tray icon away.
         assert picker.close() == 0
+        wait_until(lambda: not session.find_windows(TRAY_WINDOW), timeout=10, what='the tray icon gone')
         print('picker end-to-end: passed')
 
 
