@@ -1,6 +1,7 @@
 #include "InContextClient.h"
 
 #include <mutex>
+#include <new>
 
 #include "InContextRecord.h"
 #include "PickRead.h"
@@ -36,7 +37,13 @@ LRESULT CALLBACK ReplyWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (state && data && data->dwData == static_cast<ULONG_PTR>(INCONTEXT_REPLY_TAG) &&
             data->cbData >= InContextReplyHeaderSize && data->lpData) {
             const auto* bytes = static_cast<const std::uint8_t*>(data->lpData);
-            state->Reply.assign(bytes, bytes + data->cbData);
+            try {
+                state->Reply.assign(bytes, bytes + data->cbData);
+            } catch (const std::bad_alloc&) {
+                // A reply too large to hold is no reply; nothing may unwind through the sender.
+                state->Reply.clear();
+                return 0;
+            }
             state->Replied = true;
             return 1;
         }
