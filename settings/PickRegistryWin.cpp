@@ -12,6 +12,12 @@
 
 namespace {
 
+// The error code is read before anything else runs, since composing the message may reset it.
+[[noreturn]] void ThrowLastError(TextId format, std::wstring_view subject) {
+    DWORD error = ::GetLastError();
+    ThrowSystemError(LoadText(format), FromWide(subject), error);
+}
+
 const wchar_t RunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t RunValueName[] = L"Tagglean";
 
@@ -63,14 +69,14 @@ void WriteWholeFile(const std::wstring& fileName, const std::string& bytes) {
     UniqueHandle file(::CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
-        ThrowSystemError(LoadText(TextId::SettingsWriteFailed), FromWide(fileName), ::GetLastError());
+        ThrowLastError(TextId::SettingsWriteFailed, fileName);
     DWORD written = 0;
     if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
         written != bytes.size())
-        ThrowSystemError(LoadText(TextId::SettingsWriteFailed), FromWide(fileName), ::GetLastError());
+        ThrowLastError(TextId::SettingsWriteFailed, fileName);
     // On the disk before the move, so a power cut can't leave a settings file without content.
     if (!::FlushFileBuffers(file.get()))
-        ThrowSystemError(LoadText(TextId::SettingsWriteFailed), FromWide(fileName), ::GetLastError());
+        ThrowLastError(TextId::SettingsWriteFailed, fileName);
 }
 
 std::wstring RunningExecutable() {
@@ -78,7 +84,7 @@ std::wstring RunningExecutable() {
     for (;;) {
         DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0)
-            ThrowSystemError(LoadText(TextId::StartWithWindowsFailed), FromWide(RunValueName), ::GetLastError());
+            ThrowLastError(TextId::StartWithWindowsFailed, RunValueName);
         if (length < path.size()) {
             path.resize(length);
             return path;
@@ -114,7 +120,7 @@ void TPickRegistry::Save() const {
     std::wstring temporary = fileName + L".tmp";
     WriteWholeFile(temporary, bytes);
     if (!::MoveFileExW(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING))
-        ThrowSystemError(LoadText(TextId::SettingsReplaceFailed), FFileName, ::GetLastError());
+        ThrowLastError(TextId::SettingsReplaceFailed, fileName);
 }
 
 bool TPickRegistry::StartWithWindows() {

@@ -304,7 +304,7 @@ LRESULT TPickMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         QuitItemClick();
         return 0;
     default:
-        if (message == FTaskbarCreated && FTaskbarCreated != 0 && FTray && FTray->Visible()) {
+        if (message == FTaskbarCreated && FTaskbarCreated != 0 && FTray) {
             FTray->Restore();
             UpdateMenu();
             return 0;

@@ -36,11 +36,16 @@ NOTIFYICONDATAW TPickTrayIcon::BaseData(UINT flags) const {
 }
 
 void TPickTrayIcon::Restore() {
+    if (!FWanted)
+        return;
     NOTIFYICONDATAW data = BaseData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
     data.uCallbackMessage = FCallbackMessage;
     data.hIcon = FIcon;
     CopyTruncated(data.szTip, FHint);
-    FVisible = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    bool shown = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    if (!shown && FVisible)
+        shown = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;  // it was still there
+    FVisible = shown;
 }
 
 void TPickTrayIcon::SetHint(const std::wstring& hint) {
@@ -54,6 +59,8 @@ void TPickTrayIcon::SetHint(const std::wstring& hint) {
 
 void TPickTrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
     if (!FVisible)
+        Restore();  // a balloon needs the icon; the first add may have come too early
+    if (!FVisible)
         return;
     NOTIFYICONDATAW data = BaseData(NIF_INFO);
     CopyTruncated(data.szInfoTitle, title);
@@ -62,6 +69,7 @@ void TPickTrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& t
 }
 
 void TPickTrayIcon::Hide() {
+    FWanted = false;
     if (!FVisible)
         return;
     NOTIFYICONDATAW data = BaseData(0);

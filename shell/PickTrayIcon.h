@@ -15,8 +15,10 @@ public:
 
     void SetHint(const std::wstring& hint);
     void ShowBalloon(const std::wstring& title, const std::wstring& text);
+    // Removes the icon for good: it is not added again.
     void Hide();
-    // Explorer restarted: the icon must be added again.
+    // Adds the icon again unless it was hidden: after Explorer restarted, or when an earlier add
+    // failed because the notification area was not ready yet.
     void Restore();
     bool Visible() const { return FVisible; }
 
@@ -27,5 +29,6 @@ private:
     UINT FCallbackMessage;
     HICON FIcon;
     std::wstring FHint;
+    bool FWanted = true;
     bool FVisible = false;
 };
