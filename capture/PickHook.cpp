@@ -17,8 +17,10 @@ constexpr DWORD MoveInterval = 50;
 
 bool IsKeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
+// The top window decides: a window of ours may host child windows of other processes (a web view's
+// content), and a click there is still a click on our window.
 bool IsOwnWindowAt(POINT point) {
-    HWND window = WindowFromPoint(point);
+    HWND window = GetAncestor(WindowFromPoint(point), GA_ROOT);
     if (!window) return false;
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+
 namespace {
 
 TEST(PickHook, PointsSurvivePackingWithTheirSign) {
@@ -36,6 +38,29 @@ public:
 private:
     std::vector<BYTE> FKeys;
 };
+
+HWND WaitForTopWindowOf(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search{processId, nullptr};
+    for (int attempt = 0; attempt < 100 && !search.found; ++attempt) {
+        EnumWindows(
+            [](HWND window, LPARAM param) {
+                auto* search = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner != search->processId || !IsWindowVisible(window))
+                    return TRUE;
+                search->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            Sleep(100);
+    }
+    return search.found;
+}
 
 class PickHookProcTest : public testing::Test {
 protected:
@@ -119,12 +144,28 @@ TEST_F(PickHookProcTest, ClickOnOwnWindowPassesThrough) {
     RegisterClassExW(&windowClass);
     HWND own = CreateWindowExW(WS_EX_TOPMOST, L"PickHookTestOwn", L"own", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr,
                                nullptr, nullptr, nullptr);
+    auto clickPassesThrough = [&] {
+        {
+            TPressedKeys keys({VK_CONTROL});
+            EXPECT_EQ(Send(WM_LBUTTONDOWN, {350, 350}), 0);
+        }
+        EXPECT_EQ(Send(WM_LBUTTONUP, {350, 350}), 0);
+        EXPECT_TRUE(Posted().empty());
+    };
+    clickPassesThrough();
     {
-        TPressedKeys keys({VK_CONTROL});
-        EXPECT_EQ(Send(WM_LBUTTONDOWN, {350, 350}), 0);
+        // Another process's window hosted inside ours, as a web view's content is: still ours.
+        ChildProcess sample(BuiltProgram(TAGGLEAN_SAMPLE_APP_EXE), {});
+        HWND hosted = WaitForTopWindowOf(sample.Id());
+        ASSERT_NE(hosted, nullptr);
+        SetWindowLongPtrW(hosted, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+        SetParent(hosted, own);
+        SetWindowPos(hosted, nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_FRAMECHANGED);
+        DWORD atPoint = 0;
+        GetWindowThreadProcessId(WindowFromPoint({350, 350}), &atPoint);
+        ASSERT_EQ(atPoint, sample.Id());
+        clickPassesThrough();
     }
-    EXPECT_EQ(Send(WM_LBUTTONUP, {350, 350}), 0);
-    EXPECT_TRUE(Posted().empty());
     DestroyWindow(own);
 }
 

@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 
 #include "PathText.h"
@@ -118,16 +120,23 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     return FromWide(text);
 }
 
-std::u16string LowerCaseByUserLocale(std::u16string_view text) {
-    if (text.empty())
-        return {};
-    std::wstring source = ToWide(text);
-    int length = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, source.c_str(),
-                               static_cast<int>(source.size()), nullptr, 0, nullptr, nullptr, 0);
-    std::wstring lower(length, L'\0');
-    LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, source.c_str(), static_cast<int>(source.size()),
-                  lower.data(), length, nullptr, nullptr, 0);
-    return FromWide(lower);
+// Linguistic casing follows the user's locale (Turkish dotted and dotless i); the plain flag would
+// use the file system's locale-independent table. Casing maps one unit to one, so the text is
+// lowered a chunk at a time through a small buffer instead of a second copy of a large file.
+void LowerCaseByUserLocale(std::u16string& text) {
+    std::array<wchar_t, 32768> lower;
+    for (size_t start = 0; start < text.size();) {
+        size_t count = std::min(lower.size(), text.size() - start);
+        // Keep a surrogate pair within one call.
+        if (start + count < text.size() && count > 1 && IS_HIGH_SURROGATE(text[start + count - 1]))
+            --count;
+        int length = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING,
+                                   reinterpret_cast<const wchar_t*>(text.data() + start), static_cast<int>(count),
+                                   lower.data(), static_cast<int>(lower.size()), nullptr, nullptr, 0);
+        if (length == static_cast<int>(count))
+            std::copy_n(lower.data(), count, text.begin() + start);
+        start += count;
+    }
 }
 
 } // namespace
@@ -198,9 +207,13 @@ std::wstring FindProjectFile(const std::wstring& exePath) {
             if (size >= MaxProjectFileSize)
                 continue;
             std::wstring path = ToWide(JoinPath(folder, FromWide(found.cFileName)));
-            auto bytes = ReadProjectBytes(path);
-            if (bytes && ProjectNamesApplication(*bytes, exeName, DecodeAnsi, LowerCaseByUserLocale))
-                return path;
+            try {
+                auto bytes = ReadProjectBytes(path);
+                if (bytes && ProjectNamesApplication(*bytes, exeName, DecodeAnsi, LowerCaseByUserLocale))
+                    return path;
+            } catch (const std::bad_alloc&) {
+                // A file too large for this process's memory (the 32-bit picker) can't be read.
+            }
         } while (FindNextFileW(search.get(), &found));
     }
     return {};

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "ProjectFileText.h"
-#include "testing/ChildProcess.h"
+#include "ChildProcess.h"
 
 namespace {
 
@@ -191,6 +191,15 @@ TEST_F(DesktopBridge, FindsTheToolThroughAppPathsAndProgramFiles) {
 
     std::wstring tool = (FFolder / "Tool" / "Varnoden.exe").wstring();
     SetAppPath(L"\"" + tool + L"\"");
+    {
+        // A tool beside the picker comes before every other place.
+        wchar_t self[MAX_PATH]{};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        fs::path beside = fs::path(self).parent_path() / "Varnoden.exe";
+        std::ofstream(beside) << "x";
+        EXPECT_EQ(FindDesktopExe(), beside.wstring());
+        fs::remove(beside);
+    }
     EXPECT_EQ(FindDesktopExe(), tool);
     fs::remove(tool);
     EXPECT_EQ(FindDesktopExe(), (FFolder / "Programs" / "Varnoden" / "Varnoden.exe").wstring());

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "testing/ChildProcess.h"
+#include "ChildProcess.h"
 
 namespace {
 

@@ -84,6 +84,11 @@ std::u16string DecodeProjectText(std::string_view bytes, const TTextDecoder& dec
 
 bool ProjectNamesApplication(std::string_view bytes, std::u16string_view exeFileName,
                              const TTextDecoder& decodeAnsi, const TTextLowerCase& lowerCase) {
-    std::u16string name = lowerCase(exeFileName);
-    return !name.empty() && lowerCase(DecodeProjectText(bytes, decodeAnsi)).find(name) != std::u16string::npos;
+    std::u16string name(exeFileName);
+    lowerCase(name);
+    if (name.empty())
+        return false;
+    std::u16string text = DecodeProjectText(bytes, decodeAnsi);
+    lowerCase(text);
+    return text.find(name) != std::u16string::npos;
 }

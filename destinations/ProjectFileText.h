@@ -11,7 +11,8 @@
 constexpr std::uint64_t MaxProjectFileSize = 209715200;
 
 using TTextDecoder = std::function<std::u16string(std::string_view bytes)>;
-using TTextLowerCase = std::function<std::u16string(std::u16string_view text)>;
+// Lower-cases in place: a project file may be hundreds of megabytes, so no second copy is made.
+using TTextLowerCase = std::function<void(std::u16string& text)>;
 
 // The folders searched for exePath, nearest first: at most five, a reached root included.
 std::vector<std::u16string> ProjectSearchFolders(std::u16string_view exePath);

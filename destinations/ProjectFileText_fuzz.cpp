@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     auto latin1 = [](std::string_view text) { return std::u16string(text.begin(), text.end()); };
-    auto lower = [](std::u16string_view text) { return std::u16string(text); };
+    auto lower = [](std::u16string&) {};
     ProjectNamesApplication(bytes, u"App.exe", latin1, lower);
     if (IsValidUtf8(bytes) && Utf16ToUtf8(Utf8ToUtf16(bytes)) != bytes)
         std::abort();

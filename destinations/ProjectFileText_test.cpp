@@ -43,11 +43,9 @@ std::u16string DecodeLatin1(std::string_view bytes) {
     return text;
 }
 
-std::u16string LowerCase(std::u16string_view text) {
-    std::u16string lower;
-    for (char16_t c : text)
-        lower += c >= u'A' && c <= u'Z' ? c + 32 : (c == u'\u00c4' ? u'\u00e4' : c);
-    return lower;
+void LowerCase(std::u16string& text) {
+    for (char16_t& c : text)
+        c = c >= u'A' && c <= u'Z' ? c + 32 : (c == u'\u00c4' ? u'\u00e4' : c);
 }
 
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
