@@ -153,8 +153,11 @@ TEST_F(PickReaderThreadTest, RequestsDuringReadsAreNeverLost) {
     ASSERT_TRUE(P.WaitFor([&] { return readLast(pkMove, Count - 1) && readLast(pkClick, Count); }));
     thread.reset();
     EXPECT_LE(P.Reads.size(), static_cast<size_t>(Count) + 1);
-    for (const auto& read : P.Reads)
-        if (read.Kind == pkMove) EXPECT_FALSE(read.Other);
+    for (const auto& read : P.Reads) {
+        if (read.Kind == pkMove) {
+            EXPECT_FALSE(read.Other);
+        }
+    }
 }
 
 TEST_F(PickReaderThreadTest, CharsGivenBeforeAndAfterTheReaderExistsReachTheReads) {

@@ -205,7 +205,9 @@ TEST_F(UiAutomationSourceTest, FailuresBecomeReasons) {
         }
         auto result = Read();
         EXPECT_EQ(result->Reason, c.reason) << c.what;
-        if (c.reason == prError) EXPECT_FALSE(result->Message.empty()) << c.what;
+        if (c.reason == prError) {
+            EXPECT_FALSE(result->Message.empty()) << c.what;
+        }
     }
 }
 
