@@ -39,27 +39,29 @@ private:
     std::vector<BYTE> FKeys;
 };
 
+struct TWindowSearch {
+    DWORD ProcessId;
+    HWND Found;
+};
+
+BOOL CALLBACK TakeVisibleWindowOf(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TWindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->ProcessId || !IsWindowVisible(window))
+        return TRUE;
+    search->Found = window;
+    return FALSE;
+}
+
 HWND WaitForTopWindowOf(DWORD processId) {
-    struct Search {
-        DWORD processId;
-        HWND found;
-    } search{processId, nullptr};
-    for (int attempt = 0; attempt < 100 && !search.found; ++attempt) {
-        EnumWindows(
-            [](HWND window, LPARAM param) {
-                auto* search = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner != search->processId || !IsWindowVisible(window))
-                    return TRUE;
-                search->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
+    TWindowSearch search{processId, nullptr};
+    for (int attempt = 0; attempt < 100 && !search.Found; ++attempt) {
+        EnumWindows(TakeVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
+        if (!search.Found)
             Sleep(100);
     }
-    return search.found;
+    return search.Found;
 }
 
 class PickHookProcTest : public testing::Test {
