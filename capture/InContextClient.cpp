@@ -1,9 +1,9 @@
 #include "InContextClient.h"
 
-#include <mutex>
 #include <new>
 
 #include "InContextRecord.h"
+#include "MessageWindow.h"
 #include "PickRead.h"
 
 namespace {
@@ -14,19 +14,7 @@ constexpr wchar_t InContextClassName[] = L"VarnodenInContext";
 }  // namespace
 
 HWND CreateReplyWindow(TInContextReplyState& state) {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = ReplyWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = ReplyClassName;
-        RegisterClassExW(&windowClass);
-    });
-    HWND window = CreateWindowExW(0, ReplyClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    if (window) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    return window;
+    return CreateMessageWindow(ReplyClassName, ReplyWindowProc, &state);
 }
 
 LRESULT CALLBACK ReplyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,6 @@
 #include "PickResultDelivery.h"
 
-#include <mutex>
-
+#include "MessageWindow.h"
 #include "Win32Check.h"
 
 namespace {
@@ -12,18 +11,7 @@ constexpr UINT WM_PICK_RESULT = WM_APP + 0x100;  // lParam: a TPickResult the re
 }  // namespace
 
 TPickWindowDelivery::TPickWindowDelivery(TPickResultEvent onResult) : FOnResult(std::move(onResult)) {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = DeliveryClassName;
-        RegisterClassExW(&windowClass);
-    });
-    FWindow = CheckLastError(CreateWindowExW(0, DeliveryClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                             GetModuleHandleW(nullptr), nullptr));
-    SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    FWindow = CheckLastError(CreateMessageWindow(DeliveryClassName, WindowProc, this));
 }
 
 TPickWindowDelivery::~TPickWindowDelivery() {
