@@ -4,6 +4,9 @@
 //   WindowTool post <class> <message> [wParam] [lParam]  post a message to a window of that class
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
+//   WindowTool text <class>                              the window's text, UTF-8
+//   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
+//                                                        file: a stand-in for the default browser
 // Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -60,6 +63,34 @@ int CountProcesses(const wchar_t* image) {
     return count;
 }
 
+std::string ToUtf8(const std::wstring& text) {
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                     nullptr);
+    std::string out(length, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+void WriteOut(const std::string& bytes) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+int Record(int argc, wchar_t** argv) {
+    std::wstring line;
+    for (int i = 3; i < argc; ++i)
+        line += (i > 3 ? L" " : L"") + std::wstring(argv[i]);
+    std::string bytes = ToUtf8(line) + "\n";
+    HANDLE file = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -77,6 +108,8 @@ int wmain(int argc, wchar_t** argv) {
         wprintf(L"%d\n", count);
         return count > 0 ? 0 : 1;
     }
+    if (command == L"record")
+        return Record(argc, argv);
     HWND window = FindWindowW(argv[2], nullptr);
     if (command == L"post" && argc >= 4) {
         if (!window)
@@ -94,6 +127,14 @@ int wmain(int argc, wchar_t** argv) {
         }
         wprintf(L"%d %ld %ld %ld %ld\n", IsWindowVisible(window) ? 1 : 0, rect.left, rect.top, rect.right,
                 rect.bottom);
+        return 0;
+    }
+    if (command == L"text") {
+        if (!window)
+            return 1;
+        std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
+        text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
+        WriteOut(ToUtf8(text) + "\n");
         return 0;
     }
     return 2;

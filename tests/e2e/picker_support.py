@@ -50,14 +50,20 @@ class WindowTool:
     def count(self, image):
         return int(self.run('count', image).stdout.strip() or 0)
 
+    def text(self, window_class):
+        """The window text of the first window of that class, or None."""
+        out = self.run('text', window_class)
+        return out.stdout.rstrip('\r\n') if out.returncode == 0 else None
+
 
 class Picker:
-    """Tagglean.exe started in the session; waits until its main window exists."""
+    """Tagglean.exe started in the session; waits until its main window exists. exe: another copy
+    of the program; env: more environment for it and for what it starts."""
 
-    def __init__(self, session, build):
+    def __init__(self, session, build, exe=None, env=None, seconds=120):
         self.session = session
         self.tool = WindowTool(session, build)
-        self.process = session.start(build / 'Tagglean.exe')
+        self.process = session.start(exe or build / 'Tagglean.exe', env=env, seconds=seconds)
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
 
     def command(self, command):
