@@ -11,16 +11,15 @@ import tempfile
 import time
 
 from capture_support import SampleApp, build_dir
-from picker_support import MAIN_CLASS, NOTICE_CLASS, WM_COMMAND, Picker, read_settings, settings_file
+from picker_support import (MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, read_settings,
+                            settings_file, windows_path)
 from winetest import Session, wait_until
 
 BUILD = build_dir()
-DIALOG_CLASS = '#32770'  # the system's dialog class: the task dialog
 MENU_CLASS = '#32768'    # the system's class of popup menus
 WM_PICK_TRAY = 0x8000 + 20
 WM_RBUTTONUP = 0x0205
 CMD_TRANSLATE, CMD_DESKTOP = 104, 105
-TAG = '56524E50'
 # Wine's shell reads URL handlers from HKEY_CLASSES_ROOT only; the prefix's own is put back after.
 BROWSER_KEY = r'HKCR\https\shell\open\command'
 
@@ -34,27 +33,6 @@ IN_BROWSER = ("The editor window needs Microsoft Edge WebView2, which isn't inst
               "Runtime from Microsoft. Until then strings open in your browser.")
 
 
-def windows_path(path):
-    return 'Z:' + str(path).replace('/', '\\')
-
-
-class Record:
-    """The stand-in's record file: projects it opened and payloads it took."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def lines(self):
-        return self.path.read_text(encoding='utf-8').splitlines() if self.path.exists() else []
-
-    def opened(self):
-        return [line[len('opened '):] for line in self.lines() if line.startswith('opened ')]
-
-    def payloads(self):
-        prefix = f'payload {TAG} '
-        return [json.loads(line[len(prefix):]) for line in self.lines() if line.startswith(prefix)]
-
-
 class Scene:
     """One picker with the sample application, both copied into a folder of their own so that the
     project file next to the application is found there, and Varnoden.exe beside the picker so that
@@ -63,7 +41,7 @@ class Scene:
     def __init__(self, session, folder, env=None):
         self.session = session
         self.folder = folder
-        self.record = Record(folder / 'record.txt')
+        self.record = StandInRecord(folder / 'record.txt')
         self.standin = folder / 'Varnoden.exe'
         picker_env = {'VARNODEN_STANDIN_RECORD': windows_path(self.record.path), **(env or {})}
         # Away from the top left, where the desktop stand-in's window appears.
@@ -106,18 +84,7 @@ class Scene:
         assert self.notice() is None, f'no notice expected, got "{self.notice()}"'
 
     def answer_question(self, keys):
-        """Waits for the destination question, gives it the keyboard as a user's click would (there
-        is no window manager here), presses keys and waits until it is gone."""
-        _, left, top, right, _ = wait_until(lambda: (r := self.tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
-                                            timeout=20, what='the destination question')
-        self.session.xdotool('mousemove', (left + right) // 2, top + 34)  # its main instruction
-        self.session.xdotool('click', 1)
-        time.sleep(0.5)
-        for key in keys:
-            self.session.xdotool('key', key)
-            time.sleep(0.3)
-        wait_until(lambda: (r := self.tool.rect(DIALOG_CLASS)) is None or r[0] == 0, timeout=15,
-                   what='the question closed')
+        answer_question(self.session, self.tool, keys)
 
     def start_standin(self, reply):
         """A running desktop tool that answers every string with reply."""
