@@ -11,7 +11,7 @@ import tempfile
 import time
 
 from capture_support import SampleApp, build_dir
-from picker_support import (MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, read_settings,
+from picker_support import (DIALOG_CLASS, MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, read_settings,
                             settings_file, windows_path)
 from winetest import Session, wait_until
 
@@ -188,23 +188,37 @@ def first_picks_and_the_desktop(session, folder):
         assert scene.app_record().get('destination', '') == '', scene.app_record()
         assert not scene.record.lines(), 'nothing was started or sent'
 
-        # Varnoden Desktop, chosen with the keyboard, is stored. The desktop isn't running and the
-        # stored project file is gone: the one next to the application replaces it, is saved, and
-        # the started tool takes the string, which ends the "Opening" notice.
-        scene.pick('open')
+        # Varnoden Desktop, chosen with the keyboard, is stored. This pick comes from the strings
+        # menu, and a further pick while the question is open (its menu closed without a choice)
+        # neither frees nor changes it. The desktop isn't running and the stored project file is
+        # gone: the one next to the application replaces it, is saved, and the started tool takes
+        # the string, which ends the "Opening" notice.
+        scene.pick('three')
+        scene.picker.wait_shown(MENU_CLASS)
+        time.sleep(0.5)
+        for key in ['Down', 'Down', 'Return']:
+            session.xdotool('key', key)
+            time.sleep(0.3)
+        wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1, timeout=20, what='the question')
+        scene.pick('several')
+        scene.picker.wait_shown(MENU_CLASS)
+        time.sleep(0.5)
+        session.xdotool('key', 'Escape')
+        scene.picker.wait_hidden(MENU_CLASS)
         scene.answer_question(['Down', 'Return'])
         wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
         wait_until(lambda: scene.record.payloads(), timeout=60, what='the string reaching the started tool')
         assert scene.record.opened() == [windows_path(folder / 'Sample.vrx')], scene.record.lines()
         assert scene.app_record()['projectFile'] == windows_path(folder / 'Sample.vrx'), scene.app_record()
-        assert scene.record.payloads() == [{'project': '', 'exe': scene.app.exe_path, 'si': 501,
-                                            'text': 'Open', 'language': ''}], scene.record.payloads()
+        payload = scene.record.payloads()[0]
+        assert (payload['si'], payload['exe'], payload['project']) == (507, scene.app.exe_path, ''), payload
         scene.picker.wait_hidden(NOTICE_CLASS, timeout=10)
 
-        # The tool runs: the next string goes straight to it, without a notice.
+        # The tool runs: the next string goes straight to it, exactly as picked, without a notice.
         scene.pick('name')
         wait_until(lambda: len(scene.record.payloads()) == 2, timeout=20, what='the second payload')
-        assert scene.record.payloads()[1]['si'] == 502
+        assert scene.record.payloads()[1] == {'project': '', 'exe': scene.app.exe_path, 'si': 502,
+                                              'text': 'Name:', 'language': ''}, scene.record.payloads()[1]
         scene.no_notice()
 
         # A pick of three strings offers them in order; the second item opens the second string.
