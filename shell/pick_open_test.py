@@ -313,6 +313,39 @@ def browser_and_waiting(session, folder):
         time.sleep(1.5)
         assert [p['si'] for p in scene.record.payloads()] == [505], scene.record.payloads()
         assert scene.record.payloads()[0]['project'] == 'p-123'
+
+        # No project file stored or found: the system's file dialog asks, in the application's
+        # folder. Cancelling ends the pick without a word; a file
+        # chosen there is stored and opened.
+        scene.stop_standins()
+        (folder / 'Sample.vrx').unlink()
+        (folder / 'Other.vrx').write_text('<project/>', encoding='utf-8')
+        started = len(scene.record.opened())
+        for choose in [False, True]:
+            scene.pick('open')
+            _, left, top, right, bottom = wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
+                                                     timeout=30, what='the file dialog')
+            assert scene.tool.text(DIALOG_CLASS) == 'Choose the Varnoden project of SampleApp.exe'
+            time.sleep(1.0)
+            if choose:
+                # The only file shown is the first item of the file list: a double click opens it.
+                session.xdotool('mousemove', left + 200, top + 70)
+                session.xdotool('click', '--repeat', 2, 1)
+            else:
+                # The keyboard goes to the file name box, as a user's click there gives it.
+                session.xdotool('mousemove', left + (right - left) * 45 // 100, bottom - 47)
+                session.xdotool('click', 1)
+                time.sleep(0.3)
+                session.xdotool('key', 'Escape')
+            wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) is None or r[0] == 0, timeout=15,
+                       what='the file dialog closed')
+            if not choose:
+                scene.no_notice()
+                assert len(scene.record.opened()) == started
+        scene.wait_notice('Opening Other.vrx in Varnoden...')
+        assert scene.app_record()['projectFile'] == windows_path(folder / 'Other.vrx'), scene.app_record()
+        wait_until(lambda: scene.record.opened()[started:] == [windows_path(folder / 'Other.vrx')], timeout=30,
+                   what='the tool started with the chosen file')
         assert scene.picker.close() == 0
     finally:
         scene.stop_standins()
