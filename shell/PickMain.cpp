@@ -147,6 +147,10 @@ void TPickMainForm::SaveSettings() {
 void TPickMainForm::ReaderResult(std::unique_ptr<TPickResult> result) {
     if (result->Kind() == pkClick) {
         HandleClick(std::move(result));
+        // A click read after picking was turned off may still frame its element; the timer that
+        // hides the frame once the modifier is up runs until then.
+        if (!Picking() && FHighlight->Shown())
+            SetTimer(FHandle, kModifierTimer, kModifierTimerMs, nullptr);
         return;
     }
     if (Picking() && IsPickModifierDown() && result->Reason != prOwn && result->HasRect())
@@ -257,6 +261,8 @@ void TPickMainForm::QuitItemClick() {
 void TPickMainForm::ModifierTimerTimer() {
     if (FHighlight->Shown() && !IsPickModifierDown())
         FHighlight->Hide();
+    if (!Picking() && !FHighlight->Shown())
+        KillTimer(FHandle, kModifierTimer);
 }
 
 void TPickMainForm::HandleCommand(UINT command) {
