@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "PickHighlight.h"
-#include "PickHook.h"
 #include "DesktopWait.h"
 #include "PickEditor.h"
+#include "PickHighlight.h"
+#include "PickHook.h"
 #include "PickNotice.h"
 #include "PickReaderThread.h"
 #include "PickRegistry.h"
@@ -21,6 +21,11 @@
 constexpr wchar_t PickMainWindowClass[] = L"TPickMainForm";
 constexpr UINT_PTR DesktopTimerId = 2;
 constexpr UINT DesktopTimerMs = 500;
+
+// Destroys the main window once it no longer reaches its form, which may be gone or half built.
+struct TMainWindowDestroyer {
+    void operator()(HWND hwnd) const noexcept;
+};
 
 class TPickMainForm {
 public:
@@ -86,6 +91,8 @@ private:
 
     HINSTANCE FInstance;
     HWND FHandle = nullptr;
+    // Owns FHandle; destroyed after every other member, also when the constructor fails.
+    std::unique_ptr<std::remove_pointer_t<HWND>, TMainWindowDestroyer> FWindow;
     std::unique_ptr<TPickRegistry> FRegistry;
     std::unique_ptr<TPickHookThread> FHook;
     std::unique_ptr<TPickReaderThread> FReader;

@@ -50,7 +50,7 @@ TPickNoticeForm::~TPickNoticeForm() {
 void TPickNoticeForm::ShowAt(TPickPoint point, std::u16string_view text, int seconds) {
     if (!FWindow) return;
     FLabel.assign(text.begin(), text.end());
-    // The text is also the window's text, so what the notice says can be read from outside.
+    // Also the window's text, so that screen readers and other programs can read the message.
     SetWindowTextW(FWindow, FLabel.c_str());
 
     // The label wraps at 340 pixels and takes the height it needs; an empty text still has a line.

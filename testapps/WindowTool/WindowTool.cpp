@@ -4,13 +4,14 @@
 //   WindowTool post <class> <message> [wParam] [lParam]  post a message to a window of that class
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
-//   WindowTool text <class>                              the window's text, UTF-8
+//   WindowTool text <class>                              the window's text, in UTF-8
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
 //                                                        file: a stand-in for the default browser
 // Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -63,24 +64,14 @@ int CountProcesses(const wchar_t* image) {
     return count;
 }
 
-std::string ToUtf8(const std::wstring& text) {
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string out(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
-    return out;
-}
-
-void WriteOut(const std::string& bytes) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-}
-
 int Record(int argc, wchar_t** argv) {
     std::wstring line;
     for (int i = 3; i < argc; ++i)
         line += (i > 3 ? L" " : L"") + std::wstring(argv[i]);
-    std::string bytes = ToUtf8(line) + "\n";
+    line += L"\n";
+    std::string bytes(line.size() * 3, '\0');
+    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
     HANDLE file = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -119,6 +110,16 @@ int wmain(int argc, wchar_t** argv) {
         LPARAM lParam = argc > 5 ? static_cast<LPARAM>(std::wcstoll(argv[5], nullptr, 0)) : 0;
         return PostMessageW(window, message, wParam, lParam) ? 0 : 1;
     }
+    if (command == L"text") {
+        if (!window)
+            return 1;
+        wchar_t text[4096]{};
+        int length = GetWindowTextW(window, text, 4096);
+        char utf8[4096 * 3];
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8, sizeof utf8, nullptr, nullptr);
+        fwrite(utf8, 1, static_cast<size_t>(bytes), stdout);
+        return 0;
+    }
     if (command == L"rect") {
         RECT rect{};
         if (!window || !GetWindowRect(window, &rect)) {
@@ -127,14 +128,6 @@ int wmain(int argc, wchar_t** argv) {
         }
         wprintf(L"%d %ld %ld %ld %ld\n", IsWindowVisible(window) ? 1 : 0, rect.left, rect.top, rect.right,
                 rect.bottom);
-        return 0;
-    }
-    if (command == L"text") {
-        if (!window)
-            return 1;
-        std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
-        text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
-        WriteOut(ToUtf8(text) + "\n");
         return 0;
     }
     return 2;
