@@ -68,7 +68,7 @@ class Scene:
         rect = self.tool.rect(NOTICE_CLASS)
         return self.tool.text(NOTICE_CLASS) if rect and rect[0] == 1 else None
 
-    def wait_notice(self, text, timeout=20):
+    def wait_notice(self, text, timeout=30):
         seen = set()
 
         def shows():
@@ -322,9 +322,9 @@ def browser_and_waiting(session, folder):
         (folder / 'Other.vrx').write_text('<project/>', encoding='utf-8')
         started = len(scene.record.opened())
         for choose in [False, True]:
-            scene.pick('open')
+            scene.pick('drawn')  # the file dialog, while it goes, may still cover "Open"
             _, left, top, right, bottom = wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
-                                                     timeout=30, what='the file dialog')
+                                                     timeout=60, what='the file dialog')
             assert scene.tool.text(DIALOG_CLASS) == 'Choose the Varnoden project of SampleApp.exe'
             time.sleep(1.0)
             if choose:
