@@ -56,5 +56,9 @@ std::uint32_t FolderSizeKb(std::span<const std::uint64_t> fileSizes) {
 }
 
 std::u16string UninstallCommand(std::u16string_view uninstaller, bool silent) {
-    return u"\"" + std::u16string(uninstaller) + u"\" /uninstall" + (silent ? u" /silent" : u"");
+    std::u16string command = u"\"";
+    command.append(uninstaller).append(u"\" /uninstall");
+    if (silent)
+        command.append(u" /silent");
+    return command;
 }
