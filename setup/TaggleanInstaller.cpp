@@ -31,7 +31,8 @@ std::wstring Join(const std::wstring& folder, std::u16string_view name) {
 
 void CreateFolders(const std::wstring& folder) {
     // Parents first; failures show up when the first file is written.
-    if (auto parent = ParentFolder(FromWide(folder)))
+    std::u16string path = FromWide(folder);
+    if (auto parent = ParentFolder(path))
         if (::GetFileAttributesW(ToWide(*parent).c_str()) == INVALID_FILE_ATTRIBUTES)
             CreateFolders(ToWide(*parent));
     ::CreateDirectoryW(folder.c_str(), nullptr);
