@@ -103,3 +103,10 @@ target_compile_definitions(setup_win_tests PRIVATE TAGGLEAN_PICKER="$<TARGET_FIL
                            TAGGLEAN_IGNORES_CLOSE="$<TARGET_FILE:IgnoresClose>")
 add_dependencies(setup_win_tests Tagglean IgnoresClose)
 set_tests_properties(setup_win_tests PROPERTIES RESOURCE_LOCK "wine_desktop;hkcu_run_tagglean")
+
+add_executable(SetupProbe testing/SetupProbe.cpp)
+target_link_options(SetupProbe PRIVATE -municode)
+target_link_libraries(SetupProbe PRIVATE ole32 uuid)
+set_target_properties(SetupProbe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testapps)
+
+tagglean_add_wine_test(setup_install_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_install_test.py)
