@@ -13,6 +13,16 @@ std::optional<std::string> ScriptPath(std::u16string_view path, const TAnsiEncod
 
 }  // namespace
 
+std::optional<std::string> AsciiPath(std::u16string_view path) {
+    std::string out;
+    for (char16_t c : path) {
+        if (c >= 0x80)
+            return std::nullopt;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
 std::u16string EscapePercent(std::u16string_view path) {
     std::u16string out;
     out.reserve(path.size());

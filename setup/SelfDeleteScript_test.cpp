@@ -64,6 +64,23 @@ TEST(SelfDeleteScript, PathOutsideTheCodePageUsesItsShortFormOrGivesNoScript) {
     EXPECT_EQ(Script(u"C:\\T\\TaggleanUninstall.exe", u"C:\\\u03bb"), "none");
 }
 
+TEST(SelfDeleteScript, TheUninstallerWritesOnlyAscii) {
+    EXPECT_EQ(AsciiPath(u"C:\\A b&c%d\\T"), "C:\\A b&c%d\\T");
+    EXPECT_EQ(AsciiPath(u"C:\\J\u00f6rg"), std::nullopt);
+    auto shortForms = [](std::u16string_view path) -> std::optional<std::u16string> {
+        return path == u"C:\\J\u00f6rg & 5%" ? std::optional<std::u16string>(u"C:\\JRG5~1") : std::nullopt;
+    };
+    auto script = SelfDeleteScript(u"C:\\J\u00f6rg & 5%\\U.exe", u"C:\\J\u00f6rg & 5%", AsciiPath,
+                                   [&](std::u16string_view path) -> std::optional<std::u16string> {
+                                       if (path == u"C:\\J\u00f6rg & 5%\\U.exe")
+                                           return u"C:\\JRG5~1\\U.exe";
+                                       return shortForms(path);
+                                   });
+    ASSERT_TRUE(script);
+    EXPECT_NE(script->find("rmdir \"C:\\JRG5~1\" >nul"), std::string::npos) << *script;
+    EXPECT_EQ(SelfDeleteScript(u"C:\\J\u00f6rg\\U.exe", u"C:\\J\u00f6rg", AsciiPath, NoShortPath), std::nullopt);
+}
+
 TEST(SelfDeleteScript, TriesCanBeChosen) {
     auto script = SelfDeleteScript(u"C:\\T\\U.exe", u"C:\\T", Latin1, NoShortPath, 2);
     ASSERT_TRUE(script);

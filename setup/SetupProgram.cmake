@@ -110,3 +110,4 @@ target_link_libraries(SetupProbe PRIVATE ole32 uuid)
 set_target_properties(SetupProbe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testapps)
 
 tagglean_add_wine_test(setup_install_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_install_test.py)
+tagglean_add_wine_test(setup_uninstall_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_uninstall_test.py)

@@ -49,29 +49,6 @@ void DeleteTree(const std::wstring& folder) {
     ::RemoveDirectoryW(folder.c_str());
 }
 
-std::optional<std::string> ToAnsi(std::u16string_view text) {
-    if (text.empty())
-        return std::string();
-    std::wstring wide = ToWide(text);
-    BOOL usedDefault = FALSE;
-    // No best fit: a look-alike letter could name another folder.
-    int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, &usedDefault);
-    if (length <= 0 || usedDefault)
-        return std::nullopt;
-    std::string out(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), length,
-                          nullptr, &usedDefault);
-    // A code page without a default character (UTF-8) reports no look-alikes; check the way back.
-    int back = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, out.data(), length, nullptr, 0);
-    std::wstring roundTrip(static_cast<size_t>(back > 0 ? back : 0), L'\0');
-    if (back > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, out.data(), length, roundTrip.data(), back);
-    if (usedDefault || roundTrip != wide)
-        return std::nullopt;
-    return out;
-}
-
 std::optional<std::u16string> ShortPath(std::u16string_view path) {
     std::wstring wide = ToWide(path);
     DWORD length = ::GetShortPathNameW(wide.c_str(), nullptr, 0);
@@ -101,7 +78,7 @@ std::wstring TempFolder() {
 void TTaggleanInstaller::ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller) {
     std::wstring temp = TempFolder();
     std::wstring scriptName = Join(temp, u"TaggleanUninstall.cmd");
-    std::optional<std::string> script = SelfDeleteScript(FromWide(uninstaller), FromWide(folder), ToAnsi, ShortPath);
+    std::optional<std::string> script = SelfDeleteScript(FromWide(uninstaller), FromWide(folder), AsciiPath, ShortPath);
     // A path that can't be written exactly stays behind rather than risk deleting another one.
     if (!script)
         return;

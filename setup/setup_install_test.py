@@ -9,7 +9,7 @@ import sys
 import time
 
 from setup_support import (DIALOG_CLASS, FORM_CLASS, TITLE, UNINSTALL_KEY, Setup, pe_machine,
-                           setup_session)
+                           setup_session, stop_prefix)
 from winetest import wait_until
 
 INSTALLED = ['Tagglean.exe', 'TaggleanUninstall.exe', 'WebView2Loader.dll']
@@ -169,6 +169,8 @@ def main():
             another_picker_is_left_alone(setup)
         finally:
             setup.reset()
+            session.close()
+            stop_prefix()
     return 0
 
 

@@ -19,13 +19,18 @@ DIALOG_CLASS = '#32770'
 TITLE = 'Tagglean Setup'
 
 
-def setup_session():
-    """A Session in the setup's private prefix."""
-    os.environ['TAGGLEAN_WINEPREFIX'] = str(PREFIX)
-    # Whatever an earlier, interrupted run left in this private prefix ends first.
+def stop_prefix():
+    """Ends every program in the private prefix: only these tests start programs there, and a
+    dialog left open by a failed step must not outlive the test."""
     if PREFIX.exists():
         subprocess.run(['wineserver', '-k'], env=dict(os.environ, WINEPREFIX=str(PREFIX)), check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
+def setup_session():
+    """A Session in the setup's private prefix, with nothing left running from an earlier run."""
+    os.environ['TAGGLEAN_WINEPREFIX'] = str(PREFIX)
+    stop_prefix()
     return Session()
 
 
@@ -35,11 +40,20 @@ class Setup:
         self.build = pathlib.Path(build)
         self.exe = self.build / 'TaggleanSetup.exe'
         self.probe_exe = self.build / 'testapps' / 'SetupProbe.exe'
-        self.env = self.expand('%LOCALAPPDATA%'), self.expand('%APPDATA%')
+        # Set while a test points LOCALAPPDATA elsewhere: Wine's console shows letters beyond
+        # ASCII in its own code page, so such a path is known rather than read back.
+        self.local = None
+
+    def wine(self, *args):
+        """A Wine tool's run, its output read leniently."""
+        result = subprocess.run(['wine', *args], env=self.session.env, capture_output=True, timeout=60)
+        return subprocess.CompletedProcess(result.args, result.returncode,
+                                           result.stdout.decode('utf-8', 'replace'),
+                                           result.stderr.decode('utf-8', 'replace'))
 
     # Paths ---------------------------------------------------------------------------------------
     def expand(self, text):
-        return self.session.wine('cmd', '/c', f'echo {text}').stdout.strip()
+        return self.wine('cmd', '/c', f'echo {text}').stdout.strip()
 
     def linux(self, windows_path):
         drive, rest = windows_path.split(':', 1)
@@ -47,7 +61,7 @@ class Setup:
 
     @property
     def folder(self):
-        return self.expand('%LOCALAPPDATA%') + r'\Programs\Tagglean'
+        return (self.local or self.expand('%LOCALAPPDATA%')) + r'\Programs\Tagglean'
 
     @property
     def shortcut(self):
@@ -57,7 +71,7 @@ class Setup:
         return self.linux(self.expand('%APPDATA%') + r'\Varnoden\Tagglean.json')
 
     def web_data(self):
-        return self.linux(self.expand('%LOCALAPPDATA%') + r'\Varnoden\Tagglean')
+        return self.linux((self.local or self.expand('%LOCALAPPDATA%')) + r'\Varnoden\Tagglean')
 
     def script(self):
         return self.linux(self.expand('%TEMP%') + r'\TaggleanUninstall.cmd')
@@ -69,7 +83,7 @@ class Setup:
     # Registry ------------------------------------------------------------------------------------
     def values(self, key):
         """{name: (type, data)} of a key, or None when it doesn't exist."""
-        out = self.session.wine('reg', 'query', key)
+        out = self.wine('reg', 'query', key)
         if out.returncode != 0:
             return None
         values = {}
