@@ -151,6 +151,21 @@ def another_picker_is_left_alone(setup):
     print('a picker from another folder is left running, and the "Another Tagglean" message shows')
 
 
+def window_scales_with_the_screen(setup):
+    desktop = r'HKCU\Control Panel\Desktop'
+    setup.session.wine('reg', 'add', desktop, '/v', 'LogPixels', '/t', 'REG_DWORD', '/d', '144', '/f')
+    try:
+        process = setup.start()
+        wait_until(lambda: setup.texts(FORM_CLASS), timeout=30, what='the setup window')
+        width = setup.probe('client', FORM_CLASS).stdout.split()[0]
+        setup.key('Escape')
+        assert process.wait(timeout=30) == 0, 'Cancel ends with exit code 0'
+    finally:
+        setup.session.wine('reg', 'delete', desktop, '/v', 'LogPixels', '/f')
+    assert width == '690', width
+    print('at 144 pixels per inch the client area is 690 pixels wide; Esc cancels with exit code 0')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build-dir', required=True)
@@ -167,6 +182,7 @@ def main():
             update_stops_the_running_picker(setup)
             update_terminates_a_picker_that_ignores_close(setup)
             another_picker_is_left_alone(setup)
+            window_scales_with_the_screen(setup)
         finally:
             setup.reset()
             session.close()
