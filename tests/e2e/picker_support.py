@@ -52,12 +52,13 @@ class WindowTool:
 
 
 class Picker:
-    """Tagglean.exe started in the session; waits until its main window exists."""
+    """Tagglean.exe started in the session (the build's, or program, such as an installed one);
+    waits until its main window exists."""
 
-    def __init__(self, session, build):
+    def __init__(self, session, build, program=None):
         self.session = session
         self.tool = WindowTool(session, build)
-        self.process = session.start(build / 'Tagglean.exe')
+        self.process = session.start(program or build / 'Tagglean.exe')
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
 
     def command(self, command):
