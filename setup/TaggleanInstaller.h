@@ -33,7 +33,8 @@ public:
     static void StartPicker();
 
     static void Uninstall(bool removeSettings);
-    static void ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller);
+    // tries is there for tests, which don't wait for 30 attempts a second apart.
+    static void ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller, int tries = 30);
 };
 
 // The uninstaller's whole flow with its questions and messages; returns the exit code.

@@ -120,4 +120,38 @@ TEST(TaggleanInstaller, StopsOnlyPickersOfTheFolderAndTerminatesOneThatWontClose
     EXPECT_EQ(WaitForSingleObject(elsewhere.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "another folder's picker runs on";
 }
 
+bool WaitGone(const fs::path& path, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (!fs::exists(path))
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+TEST(TaggleanInstaller, SelfDeleteScriptRemovesTheFolderThenItself) {
+    fs::path folder = TempFolder(L"TaggleanScript & 100% x");
+    WriteBytes(folder / "TaggleanUninstall.exe", 10);
+    fs::path script = fs::temp_directory_path() / "TaggleanUninstall.cmd";
+    TTaggleanInstaller::ScheduleSelfDelete(folder.wstring(), (folder / "TaggleanUninstall.exe").wstring(), 3);
+    EXPECT_TRUE(WaitGone(folder, 20)) << "the uninstaller and the folder go";
+    EXPECT_TRUE(WaitGone(script, 10)) << "the script deletes itself";
+}
+
+TEST(TaggleanInstaller, SelfDeleteScriptGivesUpOnALockedUninstallerAndKeepsTheFolder) {
+    fs::path folder = TempFolder(L"TaggleanScriptLocked");
+    fs::path uninstaller = folder / "TaggleanUninstall.exe";
+    WriteBytes(uninstaller, 10);
+    HANDLE held = CreateFileW(uninstaller.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    fs::path script = fs::temp_directory_path() / "TaggleanUninstall.cmd";
+    // Two tries instead of thirty: the script goes on after the last one and still cleans up after itself.
+    TTaggleanInstaller::ScheduleSelfDelete(folder.wstring(), uninstaller.wstring(), 2);
+    EXPECT_TRUE(WaitGone(script, 20));
+    EXPECT_TRUE(fs::exists(uninstaller));
+    EXPECT_TRUE(fs::exists(folder)) << "a folder that isn't empty stays";
+    CloseHandle(held);
+    fs::remove_all(folder);
+}
+
 }  // namespace

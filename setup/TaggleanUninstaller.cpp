@@ -75,10 +75,11 @@ std::wstring TempFolder() {
 
 }  // namespace
 
-void TTaggleanInstaller::ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller) {
+void TTaggleanInstaller::ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller, int tries) {
     std::wstring temp = TempFolder();
     std::wstring scriptName = Join(temp, u"TaggleanUninstall.cmd");
-    std::optional<std::string> script = SelfDeleteScript(FromWide(uninstaller), FromWide(folder), AsciiPath, ShortPath);
+    std::optional<std::string> script =
+        SelfDeleteScript(FromWide(uninstaller), FromWide(folder), AsciiPath, ShortPath, tries);
     // A path that can't be written exactly stays behind rather than risk deleting another one.
     if (!script)
         return;
@@ -93,12 +94,16 @@ void TTaggleanInstaller::ScheduleSelfDelete(const std::wstring& folder, const st
         }
     }
     std::wstring commandLine = L"cmd.exe /c \"" + scriptName + L"\"";
+    // The system's own cmd.exe: a bare name would be looked for in the uninstaller's folder first.
+    wchar_t system[MAX_PATH] = {};
+    UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+    std::wstring shell = length > 0 && length < MAX_PATH ? Join(system, u"cmd.exe") : std::wstring();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION info{};
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp.c_str(),
+    if (::CreateProcessW(shell.empty() ? nullptr : shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp.c_str(),
                          &startup, &info)) {
         UniqueHandle process(info.hProcess), thread(info.hThread);
     }
