@@ -103,8 +103,8 @@ void TTaggleanInstaller::ScheduleSelfDelete(const std::wstring& folder, const st
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION info{};
-    if (::CreateProcessW(shell.empty() ? nullptr : shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp.c_str(),
-                         &startup, &info)) {
+    if (::CreateProcessW(shell.empty() ? nullptr : shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                         CREATE_NO_WINDOW, nullptr, temp.c_str(), &startup, &info)) {
         UniqueHandle process(info.hProcess), thread(info.hThread);
     }
 }
