@@ -26,7 +26,7 @@ def main():
         baseline, installs = [], []
         for _ in range(7):
             start = time.monotonic()
-            session.run(build / 'testapps' / 'SetupProbe.exe', 'none')
+            setup.program(build / 'testapps' / 'SetupProbe.exe', 'none')
             baseline.append(time.monotonic() - start)
             shutil.rmtree(setup.linux(setup.folder), ignore_errors=True)
             code, took = setup.run('/silent')

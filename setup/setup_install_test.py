@@ -146,14 +146,14 @@ def another_picker_is_left_alone(setup):
     assert process.wait(timeout=30) == 0
     assert picker.poll() is None and setup.count() == 1, 'the other picker runs on, and ours was not started'
     tool = setup.build / 'testapps' / 'WindowTool.exe'
-    setup.session.run(tool, 'close', 'Tagglean.exe', timeout=30)
+    setup.program(tool, 'close', 'Tagglean.exe', timeout=30)
     picker.wait(timeout=30)
     print('a picker from another folder is left running, and the "Another Tagglean" message shows')
 
 
 def window_scales_with_the_screen(setup):
     desktop = r'HKCU\Control Panel\Desktop'
-    setup.session.wine('reg', 'add', desktop, '/v', 'LogPixels', '/t', 'REG_DWORD', '/d', '144', '/f')
+    setup.wine('reg', 'add', desktop, '/v', 'LogPixels', '/t', 'REG_DWORD', '/d', '144', '/f')
     try:
         process = setup.start()
         wait_until(lambda: setup.texts(FORM_CLASS), timeout=30, what='the setup window')
@@ -161,7 +161,7 @@ def window_scales_with_the_screen(setup):
         setup.key('Escape')
         assert process.wait(timeout=30) == 0, 'Cancel ends with exit code 0'
     finally:
-        setup.session.wine('reg', 'delete', desktop, '/v', 'LogPixels', '/f')
+        setup.wine('reg', 'delete', desktop, '/v', 'LogPixels', '/f')
     assert width == '690', width
     print('at 144 pixels per inch the client area is 690 pixels wide; Esc cancels with exit code 0')
 

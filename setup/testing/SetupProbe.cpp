@@ -17,7 +17,9 @@ namespace {
 void PrintLine(HWND window) {
     wchar_t text[1024] = {};
     GetWindowTextW(window, text, ARRAYSIZE(text));
-    LRESULT checked = SendMessageW(window, BM_GETCHECK, 0, 0);
+    // A window that doesn't answer yet (its program still starting) must not hang the probe.
+    DWORD_PTR checked = BST_UNCHECKED;
+    SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 2000, &checked);
     wchar_t className[64] = {};
     GetClassNameW(window, className, ARRAYSIZE(className));
     bool isButton = _wcsicmp(className, L"Button") == 0;

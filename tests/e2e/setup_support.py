@@ -4,9 +4,10 @@ writes, and a probe that reads the setup's windows and shortcut."""
 import os
 import pathlib
 import subprocess
+import tempfile
 import time
 
-from winetest import ROOT, Session, wait_until
+from winetest import ROOT, WINE_RUN, Session, wait_until
 
 # Every program of these tests runs in this prefix; it is created once (wineboot) and reused,
 # and each test starts from a clean install state.
@@ -34,6 +35,18 @@ def setup_session():
     return Session()
 
 
+def run_to_file(command, env, timeout):
+    """Runs a command to its end; its output goes through files, not pipes. Wine's server and
+    desktop, when a run starts them, outlive it and keep its pipes open, so reading a pipe to its
+    end could wait for them instead of the program."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        result = subprocess.run(command, env=env, stdout=out, stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, result.returncode, out.read().decode('utf-8', 'replace'),
+                                           err.read().decode('utf-8', 'replace'))
+
+
 class Setup:
     def __init__(self, session, build):
         self.session = session
@@ -46,10 +59,11 @@ class Setup:
 
     def wine(self, *args):
         """A Wine tool's run, its output read leniently."""
-        result = subprocess.run(['wine', *args], env=self.session.env, capture_output=True, timeout=60)
-        return subprocess.CompletedProcess(result.args, result.returncode,
-                                           result.stdout.decode('utf-8', 'replace'),
-                                           result.stderr.decode('utf-8', 'replace'))
+        return run_to_file(['wine', *args], self.session.env, 60)
+
+    def program(self, program, *args, timeout=120):
+        env = dict(self.session.env, TAGGLEAN_RUN_SECONDS=str(timeout))
+        return run_to_file([str(WINE_RUN), str(program), *map(str, args)], env, timeout + 10)
 
     # Paths ---------------------------------------------------------------------------------------
     def expand(self, text):
@@ -97,27 +111,27 @@ class Setup:
         return (self.values(RUN_KEY) or {}).get('Tagglean')
 
     def set_run_value(self, data):
-        self.session.wine('reg', 'add', RUN_KEY, '/v', 'Tagglean', '/d', data, '/f')
+        self.wine('reg', 'add', RUN_KEY, '/v', 'Tagglean', '/d', data, '/f')
 
     def import_reg(self, lines):
         """Imports registry lines through a UTF-16 file, so letters beyond ASCII arrive intact."""
         path = ROOT / 'build' / 'setup-test.reg'
         path.write_text('Windows Registry Editor Version 5.00\r\n\r\n' + '\r\n'.join(lines) + '\r\n',
                         encoding='utf-16')
-        result = self.session.wine('reg', 'import', 'Z:' + str(path).replace('/', '\\'))
+        result = self.wine('reg', 'import', 'Z:' + str(path).replace('/', '\\'))
         assert result.returncode == 0, result.stderr
 
     # Running -------------------------------------------------------------------------------------
     def run(self, *args, program=None, timeout=120):
         start = time.monotonic()
-        result = self.session.run(program or self.exe, *args, timeout=timeout)
+        result = self.program(program or self.exe, *args, timeout=timeout)
         return result.returncode, time.monotonic() - start
 
     def start(self, *args, program=None):
         return self.session.start(program or self.exe, *args)
 
     def probe(self, *args):
-        return self.session.run(self.probe_exe, *args, timeout=30)
+        return self.program(self.probe_exe, *args, timeout=30)
 
     def texts(self, window_class, title=None):
         """[(enabled, checked, text)] of a window and its children, or [] when it isn't there."""
@@ -144,13 +158,13 @@ class Setup:
 
     def count(self, image='Tagglean.exe'):
         tool = self.build / 'testapps' / 'WindowTool.exe'
-        return int(self.session.run(tool, 'count', image, timeout=30).stdout.strip() or 0)
+        return int(self.program(tool, 'count', image, timeout=30).stdout.strip() or 0)
 
     # State ---------------------------------------------------------------------------------------
     def reset(self):
         """No installation, no picker, no Run value, no settings: a user who never had Tagglean."""
-        self.session.wine('reg', 'delete', UNINSTALL_KEY, '/f')
-        self.session.wine('reg', 'delete', RUN_KEY, '/v', 'Tagglean', '/f')
+        self.wine('reg', 'delete', UNINSTALL_KEY, '/f')
+        self.wine('reg', 'delete', RUN_KEY, '/v', 'Tagglean', '/f')
         for path in (self.linux(self.folder), self.web_data(), self.linux(r'C:\Other')):
             subprocess.run(['rm', '-rf', str(path)], check=False)
         for path in (self.linux(self.shortcut), self.settings_file(), self.script()):
