@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The live demo, the whole story under Wine on a virtual screen: the setup window, a silent install
-with TaggleanSetup.exe, the installed Tagglean started beside the sample in-context application,
-the picks (the mouse moves over a text with an id while Ctrl is held: violet frame; over a text
-without an id: grey frame; a Ctrl+click on the text without an id: the notice next to the click),
-and the uninstall with its question. Screenshots of each step land in build/demo/. Everything runs
-in the setup tests' private prefix, so the install never reaches the prefix the tests share."""
+with TaggleanSetup.exe, the installed Tagglean started beside the sample in-context application, the
+picks, and the uninstall with its question. The mouse moves over a text with an id while Ctrl is
+held (violet frame), over a text without an id (grey frame), then Ctrl+clicks the text without an
+id (the notice appears next to the click). A Ctrl+click on the text with an id asks where the
+application's strings open; "Varnoden Desktop", chosen with the keyboard, starts the desktop tool's
+stand-in with the project file found next to the application, and the stand-in takes the string.
+Screenshots of each step land in build/demo/. Everything runs in the setup tests' private prefix,
+so the install never reaches the prefix the tests share."""
 import pathlib
+import shutil
 import sys
 import time
 
@@ -13,9 +17,13 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 
 from capture_support import SampleApp  # noqa: E402
-from picker_support import HIGHLIGHT_CLASS, NOTICE_CLASS, Picker  # noqa: E402
+from picker_support import (HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, StandInRecord,  # noqa: E402
+                            answer_question, settings_file, windows_path)
 from setup_support import FORM_CLASS, TITLE, Setup, setup_session, stop_prefix  # noqa: E402
 from winetest import wait_until  # noqa: E402
+
+# Where the picker looks for an installed desktop tool, after its own folder.
+APP_PATHS_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\Varnoden.exe'
 
 
 def install(setup, shots):
@@ -33,28 +41,24 @@ def install(setup, shots):
           f'{", ".join(setup.installed())}')
 
 
-def uninstall(setup, shots):
-    uninstaller = setup.folder + r'\TaggleanUninstall.exe'
-    print(f'Uninstalling with {uninstaller} /uninstall:')
-    process = setup.start('/uninstall', program=uninstaller)
-    question = setup.wait_message()
-    time.sleep(0.5)
-    setup.session.screenshot(shots / '5-uninstall-question.png')
-    print(f'  the question: {[line for line in question if line != TITLE][:2]}; screenshot {shots / "5-uninstall-question.png"}')
-    setup.key('Return')
-    done = wait_until(lambda: 'Tagglean has been uninstalled.' in setup.wait_message() and setup.wait_message(),
-                      timeout=60, what='the closing message')
-    setup.key('Return')
-    process.wait(timeout=30)
-    wait_until(lambda: setup.installed() is None and not setup.script().exists(), timeout=60,
-               what='the install folder removed by the script')
-    print(f'  {done[-1]} The install folder, the shortcut, the uninstall entry and the Run value are gone.')
+def picks(setup, build, shots):
+    session = setup.session
+    # The application's project file lies next to a copy of it; the desktop tool's stand-in is
+    # registered under App Paths, as an installed desktop tool would be.
+    programs = shots / 'programs'
+    shutil.rmtree(programs, ignore_errors=True)
+    programs.mkdir()
+    for program in ['testapps/SampleApp/SampleApp.exe', 'testapps/DesktopStandIn/Varnoden.exe']:
+        shutil.copy(build / program, programs)
+    (programs / 'Sample.vrx').write_text('<project><target>SampleApp.exe</target></project>', encoding='utf-8')
+    setup.wine('reg', 'add', APP_PATHS_KEY, '/ve', '/d', windows_path(programs / 'Varnoden.exe'), '/f')
+    record = StandInRecord(programs / 'record.txt')
 
-
-def picks(session, build, shots, installed):
     print('Starting the sample in-context application and the installed Tagglean under Wine...')
-    app = SampleApp(session, build, '--at', 120, 120)
-    picker = Picker(session, build, program=installed)
+    settings_file(session).unlink(missing_ok=True)
+    app = SampleApp(session, build, '--at', 120, 120, exe=programs / 'SampleApp.exe')
+    picker = Picker(session, build, exe=setup.folder + r'\Tagglean.exe',
+                    env={'VARNODEN_STANDIN_RECORD': windows_path(record.path)})
     time.sleep(1.0)
     session.screenshot(shots / '1-started.png')
     print(f'  both run; screenshot {shots / "1-started.png"}')
@@ -83,8 +87,49 @@ def picks(session, build, shots, installed):
     time.sleep(0.3)
     session.screenshot(shots / '4-notice.png')
     print(f'  Ctrl+click on "Cancel": the notice shows at {rect[1:]}; screenshot {shots / "4-notice.png"}')
+
+    session.xdotool('mousemove', *app.center('open'))
+    time.sleep(0.3)
+    session.xdotool('keydown', 'ctrl')
+    try:
+        session.xdotool('click', 1)
+    finally:
+        session.xdotool('keyup', 'ctrl')
+    wait_until(lambda: (r := picker.tool.rect('#32770')) and r[0] == 1, timeout=20, what='the question')
+    time.sleep(0.5)
+    session.screenshot(shots / '5-question.png')
+    print(f'  Ctrl+click on "Open": Tagglean asks where SampleApp.exe is translated; '
+          f'screenshot {shots / "5-question.png"}')
+    answer_question(session, picker.tool, ['Down', 'Return'])
+    payload = wait_until(lambda: record.payloads(), timeout=60, what='the string at the desktop stand-in')[0]
+    wait_until(lambda: session.find_windows('Varnoden Desktop stand-in'), timeout=30, what='the stand-in')
+    time.sleep(0.5)
+    session.screenshot(shots / '6-desktop.png')
+    print(f'  "Varnoden Desktop" chosen with the keyboard: the stand-in was started with {record.opened()[0]}')
+    print(f'  and took string {payload["si"]} "{payload["text"]}" of {payload["exe"]}; '
+          f'screenshot {shots / "6-desktop.png"}')
+    picker.tool.close('Varnoden.exe')
     code = picker.close()
     print(f'Tagglean closed with exit code {code}.')
+
+
+def uninstall(setup, shots):
+    uninstaller = setup.folder + r'\TaggleanUninstall.exe'
+    print(f'Uninstalling with {uninstaller} /uninstall:')
+    process = setup.start('/uninstall', program=uninstaller)
+    question = setup.wait_message()
+    time.sleep(0.5)
+    setup.session.screenshot(shots / '7-uninstall-question.png')
+    print(f'  the question: {[line for line in question if line != TITLE][:2]}; '
+          f'screenshot {shots / "7-uninstall-question.png"}')
+    setup.key('Return')
+    done = wait_until(lambda: 'Tagglean has been uninstalled.' in setup.wait_message() and setup.wait_message(),
+                      timeout=60, what='the closing message')
+    setup.key('Return')
+    process.wait(timeout=30)
+    wait_until(lambda: setup.installed() is None and not setup.script().exists(), timeout=60,
+               what='the install folder removed by the script')
+    print(f'  {done[-1]} The install folder, the shortcut, the uninstall entry and the Run value are gone.')
 
 
 def main():
@@ -96,9 +141,10 @@ def main():
         setup.reset()
         try:
             install(setup, shots)
-            picks(session, build, shots, setup.folder + r'\Tagglean.exe')
+            picks(setup, build, shots)
             uninstall(setup, shots)
         finally:
+            setup.wine('reg', 'delete', APP_PATHS_KEY, '/f')
             setup.reset()
             session.close()
             stop_prefix()
