@@ -63,7 +63,9 @@ if(WIN32)
   if(TAGGLEAN_WEBVIEW2_LOADER)
     add_custom_command(
       OUTPUT ${CMAKE_BINARY_DIR}/WebView2Loader.dll
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAGGLEAN_WEBVIEW2_LOADER} ${CMAKE_BINARY_DIR}/WebView2Loader.dll
+      # The SDK's files are read-only; removing the old copy first lets a new one replace it.
+      COMMAND ${CMAKE_COMMAND} -E remove -f ${CMAKE_BINARY_DIR}/WebView2Loader.dll
+      COMMAND ${CMAKE_COMMAND} -E copy ${TAGGLEAN_WEBVIEW2_LOADER} ${CMAKE_BINARY_DIR}/WebView2Loader.dll
       DEPENDS ${TAGGLEAN_WEBVIEW2_LOADER}
       COMMENT "Copying Microsoft's WebView2 loader beside Tagglean.exe")
     add_custom_target(tagglean_webview2_loader DEPENDS ${CMAKE_BINARY_DIR}/WebView2Loader.dll)
