@@ -54,10 +54,10 @@ class WindowTool:
 class Picker:
     """Tagglean.exe started in the session; waits until its main window exists."""
 
-    def __init__(self, session, build):
+    def __init__(self, session, build, exe=None):
         self.session = session
         self.tool = WindowTool(session, build)
-        self.process = session.start(build / 'Tagglean.exe')
+        self.process = session.start(exe or build / 'Tagglean.exe')
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
 
     def command(self, command):
