@@ -23,9 +23,18 @@ TWebViewControl::TWebViewControl(HWND parent, std::wstring userDataFolder)
     : FParent(parent), FUserDataFolder(std::move(userDataFolder)), FSelf(std::make_shared<TWebViewControl*>(this)) {}
 
 TWebViewControl::~TWebViewControl() {
+    Close();
+}
+
+void TWebViewControl::Close() {
     FSelf.reset();
+    OnCreated = nullptr;
     if (FController)
         FController->Close();
+    FSettings.Reset();
+    FWebView.Reset();
+    FController.Reset();
+    FEnvironment.Reset();
 }
 
 bool TWebViewControl::IsCreated() const {

@@ -26,6 +26,8 @@ public:
     bool PostWebMessageAsJson(const std::wstring& json);
     // Follows the parent's client area.
     void Resize();
+    // Ends the browser; done before its parent window goes.
+    void Close();
 
     ICoreWebView2Settings* Settings() const { return FSettings.Get(); }
     ICoreWebView2* WebView() const { return FWebView.Get(); }

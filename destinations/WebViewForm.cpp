@@ -31,6 +31,7 @@ TWebViewForm::TWebViewForm(const TStyle& style, const std::u16string& caption, c
 }
 
 TWebViewForm::~TWebViewForm() {
+    FBrowser.Close();
     if (FWindow) {
         SetWindowLongPtrW(FWindow, GWLP_USERDATA, 0);
         DestroyWindow(FWindow);
