@@ -73,7 +73,9 @@ int WebViewOf(const std::string& windowClass) {
 }
 
 std::string Id(int webView) {
-    return "#" + std::to_string(webView);
+    std::string id = "#";
+    id += std::to_string(webView);
+    return id;
 }
 
 class EditorWindow : public ::testing::Test {
@@ -145,7 +147,7 @@ TEST_F(EditorWindow, FirstNavigationCreatesTheBrowserWithItsSettings) {
 
 TEST_F(EditorWindow, ReadyPagePostsOpenForItsProjectAndNavigatesForAnother) {
     editor.OpenString(u"P1", 7, u"a b\u200B", u"de", true, u"fi");
-    ASSERT_TRUE(PumpUntil([&] { return Logged("#" + std::to_string(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P1", 7)); }));
+    ASSERT_TRUE(PumpUntil([&] { return  Logged(Id(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P1", 7)); }));
     std::string webView = Id(WebViewOf("TPickEditorForm"));
 
     // Before the page says ready, the same project loads again.
