@@ -147,7 +147,7 @@ TEST_F(EditorWindow, FirstNavigationCreatesTheBrowserWithItsSettings) {
 
 TEST_F(EditorWindow, ReadyPagePostsOpenForItsProjectAndNavigatesForAnother) {
     editor.OpenString(u"P1", 7, u"a b\u200B", u"de", true, u"fi");
-    ASSERT_TRUE(PumpUntil([&] { return  Logged(Id(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P1", 7)); }));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P1", 7)); }));
     std::string webView = Id(WebViewOf("TPickEditorForm"));
 
     // Before the page says ready, the same project loads again.
