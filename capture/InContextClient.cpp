@@ -11,6 +11,12 @@ namespace {
 constexpr wchar_t ReplyClassName[] = L"TaggleanInContextReply";
 constexpr wchar_t InContextClassName[] = L"VarnodenInContext";
 
+// Only while a request is open, and only from the window asked: wParam of WM_COPYDATA names the
+// sending window, and an application that names none is still heard.
+bool IsAwaitedSender(const TInContextReplyState& state, HWND sender) {
+    return state.Asked && (!sender || sender == state.Asked);
+}
+
 }  // namespace
 
 HWND CreateReplyWindow(TInContextReplyState& state) {
@@ -22,8 +28,9 @@ LRESULT CALLBACK ReplyWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         auto* state = reinterpret_cast<TInContextReplyState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         // The tag is compared over the full width of dwData.
-        if (state && data && data->dwData == static_cast<ULONG_PTR>(INCONTEXT_REPLY_TAG) &&
-            data->cbData >= InContextReplyHeaderSize && data->lpData) {
+        if (state && IsAwaitedSender(*state, reinterpret_cast<HWND>(wParam)) && data &&
+            data->dwData == static_cast<ULONG_PTR>(INCONTEXT_REPLY_TAG) && data->cbData >= InContextReplyHeaderSize &&
+            data->lpData) {
             const auto* bytes = static_cast<const std::uint8_t*>(data->lpData);
             try {
                 state->Reply.assign(bytes, bytes + data->cbData);
@@ -57,14 +64,17 @@ bool ReadInApp(HWND replyWindow, TInContextReplyState& state, TPickPoint point, 
     // Through intptr_t, a 32-bit handle is sign-extended to 64 bits: the documented widening of a
     // window handle between 32- and 64-bit processes, so every build sends the same 20 bytes.
     auto record = EncodeInContextRequest(point, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(replyWindow)));
+    // A late reply to an earlier request that is still waiting goes now, while no request is open.
+    DispatchSentMessages();
     state.Replied = false;
     state.Reply.clear();
+    state.Asked = appWindow;
     COPYDATASTRUCT data{INCONTEXT_REQUEST_TAG, static_cast<DWORD>(record.size()), record.data()};
     DWORD_PTR answer = 0;
     // No SMTO_BLOCK: the reply is a message sent to this thread while it waits here.
-    if (!SendMessageTimeoutW(appWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow),
-                             reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, InContextRequestTimeout, &answer))
-        return false;
-    if (answer == 0 || !state.Replied) return false;
+    BOOL sent = SendMessageTimeoutW(appWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow),
+                                    reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, InContextRequestTimeout, &answer);
+    state.Asked = nullptr;
+    if (!sent || answer == 0 || !state.Replied) return false;
     return AddInAppReply(state.Reply, decoder, result);
 }

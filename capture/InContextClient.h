@@ -12,10 +12,13 @@
 constexpr UINT InContextRequestTimeout = 1000;  // milliseconds
 
 // The last accepted reply; touched only by the reader thread (replies arrive as sent messages
-// while it waits inside the request).
+// while it waits inside the request, and late ones while it waits for the next pick).
 struct TInContextReplyState {
     std::vector<std::uint8_t> Reply;
     bool Replied = false;
+    // The application window of the request in progress; null between requests, when every
+    // reply is a late one and is dropped.
+    HWND Asked = nullptr;
 };
 
 // A message-only window of class "TaggleanInContextReply" whose user data points at state;

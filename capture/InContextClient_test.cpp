@@ -19,6 +19,7 @@ struct TAnswer {
     bool SendReply = true;
     LRESULT Result = 1;
     DWORD DelayMilliseconds = 0;
+    enum { ItsOwn, NoWindow, AnotherWindow } Sender = ItsOwn;  // what the reply's wParam names
 };
 
 TAnswer Answer;
@@ -37,8 +38,10 @@ LRESULT CALLBACK AppProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (Answer.SendReply) {
         COPYDATASTRUCT reply{Answer.Tag, static_cast<DWORD>(Answer.Reply.size()), Answer.Reply.data()};
         DWORD_PTR ignored = 0;
+        HWND sender = Answer.Sender == TAnswer::ItsOwn ? window
+                      : Answer.Sender == TAnswer::NoWindow ? nullptr : GetDesktopWindow();
         // Timed, so a late reply to a reader that stopped waiting cannot hang this thread.
-        SendMessageTimeoutW(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(window),
+        SendMessageTimeoutW(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
                             reinterpret_cast<LPARAM>(&reply), 0, 2000, &ignored);
     }
     return Answer.Result;
@@ -107,6 +110,7 @@ TEST_F(InContextClientTest, AnswersThatAreNotAcceptedGiveNothing) {
         {"no reply", {INCONTEXT_REPLY_TAG, good, false, 1, 0}},
         {"no ids", {INCONTEXT_REPLY_TAG, EncodeInContextReply({1, 2, 3, 4}, {u"Plain"}), true, 1, 0}},
         {"count 0", {INCONTEXT_REPLY_TAG, EncodeInContextReply({1, 2, 3, 4}, {}), true, 1, 0}},
+        {"from another window", {INCONTEXT_REPLY_TAG, good, true, 1, 0, TAnswer::AnotherWindow}},
 #ifdef _WIN64
         {"tag with high bits", {(ULONG_PTR{1} << 32) | INCONTEXT_REPLY_TAG, good, true, 1, 0}},
 #endif
@@ -120,6 +124,22 @@ TEST_F(InContextClientTest, AnswersThatAreNotAcceptedGiveNothing) {
         EXPECT_TRUE(result.Strings().empty()) << c.what;
         EXPECT_FALSE(result.HasRect()) << c.what;
     }
+}
+
+TEST_F(InContextClientTest, AReplyThatNamesNoWindowIsHeard) {
+    Answer.Reply = EncodeInContextReply({1, 2, 30, 40}, {u"Open" + Id(7)});
+    Answer.Sender = TAnswer::NoWindow;
+    TPickResult result(pkClick, {10, 20}, false);
+    EXPECT_TRUE(Read(result));
+}
+
+TEST_F(InContextClientTest, AReplyOutsideARequestIsDropped) {
+    auto good = EncodeInContextReply({1, 2, 30, 40}, {u"Open" + Id(7)});
+    COPYDATASTRUCT reply{INCONTEXT_REPLY_TAG, static_cast<DWORD>(good.size()), good.data()};
+    HWND app = FindInContextWindow(GetCurrentProcessId());
+    EXPECT_EQ(SendMessageW(FReplyWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(app), reinterpret_cast<LPARAM>(&reply)), 0);
+    EXPECT_FALSE(FState.Replied);
+    EXPECT_TRUE(FState.Reply.empty());
 }
 
 TEST_F(InContextClientTest, OnlyTheElementsProcessIsAsked) {

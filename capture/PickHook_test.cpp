@@ -64,12 +64,15 @@ HWND WaitForTopWindowOf(DWORD processId) {
     return search.Found;
 }
 
+// Calls the hook procedure directly. The hook thread sets the target window and is stopped at
+// once: a live hook would run the same procedure on real input, with the same module state.
 class PickHookProcTest : public testing::Test {
 protected:
     void SetUp() override {
         Target = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         Hook = std::make_unique<TPickHookThread>(Target);
         Hook->WaitUntilReady();
+        Hook->Stop();
         SetAltRequired(false);
     }
     void TearDown() override {
@@ -81,6 +84,15 @@ protected:
         MSLLHOOKSTRUCT event{};
         event.pt = point;
         return PickMouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&event));
+    }
+    std::vector<std::pair<LONG, LONG>> PostedMoves() {
+        std::vector<std::pair<LONG, LONG>> moves;
+        MSG message;
+        while (PeekMessageW(&message, Target, WM_PICK_MOVE, WM_PICK_MOVE, PM_REMOVE)) {
+            POINT point = ParamToPoint(message.lParam);
+            moves.emplace_back(point.x, point.y);
+        }
+        return moves;
     }
     std::vector<std::pair<UINT, WPARAM>> Posted() {
         std::vector<std::pair<UINT, WPARAM>> posted;
@@ -94,11 +106,49 @@ protected:
     POINT Elsewhere{5, 5};
 };
 
-TEST_F(PickHookProcTest, HookThreadInstallsAndStops) {
-    EXPECT_TRUE(Hook->Installed());
-    Hook->Stop();
-    EXPECT_TRUE(Hook->Finished());
-    Hook->Stop();  // once finished, nothing to do
+TEST(PickHookThread, InstallsAndStops) {
+    TPickHookThread hook(nullptr);
+    hook.WaitUntilReady();
+    EXPECT_TRUE(hook.Installed());
+    hook.Stop();
+    EXPECT_TRUE(hook.Finished());
+    hook.Stop();  // once finished, nothing to do
+}
+
+TEST_F(PickHookProcTest, MovesWithTheModifierArePostedAtMostEvery50Ms) {
+    auto afterTheInterval = [] { Sleep(80); };
+    afterTheInterval();
+    {
+        TPressedKeys keys({VK_CONTROL});
+        // Moves are always passed on, posted or not.
+        EXPECT_EQ(Send(WM_MOUSEMOVE, {-10, 20}), 0);
+        EXPECT_EQ(Send(WM_MOUSEMOVE, {30, 40}), 0);
+        EXPECT_EQ(PostedMoves(), (std::vector<std::pair<LONG, LONG>>{{-10, 20}}));
+        afterTheInterval();
+        EXPECT_EQ(Send(WM_MOUSEMOVE, {50, 60}), 0);
+        EXPECT_EQ(PostedMoves(), (std::vector<std::pair<LONG, LONG>>{{50, 60}}));
+    }
+    const struct {
+        const char* what;
+        bool altRequired;
+        std::vector<BYTE> keys;
+    } notPicking[] = {
+        {"no modifier", false, {}},
+        {"Ctrl+Alt under the Ctrl setting", false, {VK_CONTROL, VK_MENU}},
+        {"Ctrl alone under the Ctrl+Alt setting", true, {VK_CONTROL}},
+    };
+    for (const auto& c : notPicking) {
+        afterTheInterval();
+        SetAltRequired(c.altRequired);
+        TPressedKeys keys(c.keys);
+        EXPECT_EQ(Send(WM_MOUSEMOVE, {1, 2}), 0) << c.what;
+        EXPECT_TRUE(PostedMoves().empty()) << c.what;
+    }
+    afterTheInterval();
+    SetAltRequired(true);
+    TPressedKeys keys({VK_CONTROL, VK_MENU});
+    EXPECT_EQ(Send(WM_MOUSEMOVE, {3, 4}), 0);
+    EXPECT_EQ(PostedMoves(), (std::vector<std::pair<LONG, LONG>>{{3, 4}}));
 }
 
 TEST_F(PickHookProcTest, ModifierClickIsPostedAndSwallowedWithItsButtonUp) {

@@ -1,7 +1,24 @@
 #include "PickReaderThread.h"
 
-TPickReaderThread::TPickReaderThread(TPickReaderFactory createReader, std::unique_ptr<TPickDelivery> delivery)
-    : FCreateReader(std::move(createReader)), FDelivery(std::move(delivery)) {
+void TPickConditionSignal::Set() {
+    {
+        std::lock_guard lock(FLock);
+        FSet = true;
+    }
+    FChanged.notify_one();
+}
+
+void TPickConditionSignal::Wait() {
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return FSet; });
+    FSet = false;
+}
+
+TPickReaderThread::TPickReaderThread(TPickReaderFactory createReader, std::unique_ptr<TPickDelivery> delivery,
+                                     std::unique_ptr<TPickSignal> signal)
+    : FCreateReader(std::move(createReader)),
+      FDelivery(std::move(delivery)),
+      FSignal(signal ? std::move(signal) : std::make_unique<TPickConditionSignal>()) {
     FThread = std::thread([this] { Execute(); });
 }
 
@@ -23,7 +40,7 @@ void TPickReaderThread::Request(TPickKind kind, TPickPoint point, bool other) {
             FMovePoint = point;
         }
     }
-    SetSignal();
+    FSignal->Set();
 }
 
 void TPickReaderThread::SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) {
@@ -36,21 +53,7 @@ void TPickReaderThread::SetChars(std::u16string_view exePath, TZeroWidthCharacte
 
 void TPickReaderThread::Terminate() {
     FTerminated = true;
-    SetSignal();
-}
-
-void TPickReaderThread::SetSignal() {
-    {
-        std::lock_guard lock(FSignalLock);
-        FSignal = true;
-    }
-    FSignalChanged.notify_one();
-}
-
-void TPickReaderThread::WaitForSignal() {
-    std::unique_lock lock(FSignalLock);
-    FSignalChanged.wait(lock, [this] { return FSignal; });
-    FSignal = false;
+    FSignal->Set();
 }
 
 void TPickReaderThread::Execute() {
@@ -67,7 +70,7 @@ void TPickReaderThread::Execute() {
     }
 
     while (!Terminated()) {
-        WaitForSignal();
+        FSignal->Wait();
         while (!Terminated()) {
             TPickKind kind;
             TPickPoint point;

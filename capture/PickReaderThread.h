@@ -38,13 +38,36 @@ public:
     virtual void DiscardPending() = 0;
 };
 
+// An automatically reset event: the reader thread sleeps on it until there is work.
+class TPickSignal {
+public:
+    virtual ~TPickSignal() = default;
+    virtual void Set() = 0;
+    // Returns once the signal is set, and resets it.
+    virtual void Wait() = 0;
+};
+
+// The portable signal: a condition variable.
+class TPickConditionSignal : public TPickSignal {
+public:
+    void Set() override;
+    void Wait() override;
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FSet = false;
+};
+
 class TPickReaderThread {
 public:
 #ifdef _WIN32
     // Reads with a TPickTextReader and delivers through the calling (main) thread's messages.
     explicit TPickReaderThread(TPickResultEvent onResult);
 #endif
-    TPickReaderThread(TPickReaderFactory createReader, std::unique_ptr<TPickDelivery> delivery);
+    // Without a signal, the thread sleeps on a TPickConditionSignal.
+    TPickReaderThread(TPickReaderFactory createReader, std::unique_ptr<TPickDelivery> delivery,
+                      std::unique_ptr<TPickSignal> signal = nullptr);
     // Finishes a read in progress, then drops the results that were not delivered yet.
     ~TPickReaderThread();
     TPickReaderThread(const TPickReaderThread&) = delete;
@@ -59,8 +82,6 @@ private:
     void Execute();
     bool Terminated() const { return FTerminated.load(); }
     void Terminate();
-    void SetSignal();
-    void WaitForSignal();
 
     TPickReaderFactory FCreateReader;
     std::unique_ptr<TPickDelivery> FDelivery;
@@ -75,10 +96,7 @@ private:
     TPickPoint FClickPoint;
     bool FClickOther = false;
 
-    // An automatically reset event.
-    std::mutex FSignalLock;
-    std::condition_variable FSignalChanged;
-    bool FSignal = false;
+    std::unique_ptr<TPickSignal> FSignal;
 
     std::atomic<bool> FTerminated{false};
     std::thread FThread;

@@ -4,8 +4,11 @@
 
 #include <objbase.h>
 
+#include "MessageWindow.h"
 #include "PickResultDelivery.h"
 #include "PickTextReader.h"
+#include "UniqueHandle.h"
+#include "Win32Check.h"
 
 namespace {
 
@@ -35,8 +38,33 @@ private:
     TPickTextReader FReader;
 };
 
+// Sleeps on an event but keeps answering messages sent to the thread's windows: an application
+// whose in-context reply comes after the time-out waits in its send until it is taken (and
+// dropped), so the reader must never stop listening between picks.
+class TMessageSignal : public TPickSignal {
+public:
+    TMessageSignal() : FEvent(CheckLastError(CreateEventW(nullptr, FALSE, FALSE, nullptr))) {}
+    void Set() override { SetEvent(FEvent.get()); }
+    void Wait() override {
+        HANDLE event = FEvent.get();
+        for (;;) {
+            DWORD woke = MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+            if (woke == WAIT_OBJECT_0) return;
+            if (woke != WAIT_OBJECT_0 + 1) {
+                // Only a broken event gets here; wait without the messages rather than spin.
+                WaitForSingleObject(event, INFINITE);
+                return;
+            }
+            DispatchSentMessages();
+        }
+    }
+
+private:
+    UniqueHandle FEvent;
+};
+
 }  // namespace
 
 TPickReaderThread::TPickReaderThread(TPickResultEvent onResult)
     : TPickReaderThread([] { return std::make_unique<TApartmentReader>(); },
-                        std::make_unique<TPickWindowDelivery>(std::move(onResult))) {}
+                        std::make_unique<TPickWindowDelivery>(std::move(onResult)), std::make_unique<TMessageSignal>()) {}

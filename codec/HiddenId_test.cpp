@@ -112,6 +112,15 @@ TEST(HiddenId, ParseSplitsPiecesAtTheirIds) {
         {"only ids", id26 + id5, {}},
         {"leading run", id26 + u"Text", {{26, u""}, {-1, u"Text"}}},
         {"trailing text", u"A" + id5 + u"B", {{5, u"A"}, {-1, u"B"}}},
+        // The visible text is skipped four units at a time: a short id in each lane of a step.
+        {"short id after 3", u"abc" + id5 + u"defghij", {{5, u"abc"}, {-1, u"defghij"}}},
+        {"short id after 5", u"abcde" + id5 + u"fghij", {{5, u"abcde"}, {-1, u"fghij"}}},
+        {"short id after 6", u"abcdef" + id5 + u"ghij", {{5, u"abcdef"}, {-1, u"ghij"}}},
+        {"short id after 7", u"abcdefg" + id5 + u"hij", {{5, u"abcdefg"}, {-1, u"hij"}}},
+        // A lone digit is seen only in its own lane.
+        {"lone digit after 4", u"abcd" + std::u16string{C1} + u"efghijk", {{-1, u"abcd"}, {-1, u"efghijk"}}},
+        {"lone digit after 5", u"abcde" + std::u16string{C1} + u"fghijk", {{-1, u"abcde"}, {-1, u"fghijk"}}},
+        {"lone digit after 6", u"abcdef" + std::u16string{C1} + u"ghijk", {{-1, u"abcdef"}, {-1, u"ghijk"}}},
         {"odd run", u"A" + std::u16string{C1}, {{-1, u"A"}}},
         {"foreign zero width stays", u"A" + std::u16string{foreign} + u"B" + id5, {{5, u"A\u200BB"}}},
         // U+200D inside an emoji sequence is a digit of the default set and splits the text.

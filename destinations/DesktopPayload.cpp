@@ -64,13 +64,3 @@ bool TakeDesktopReply(TPickDesktopResult& result, std::intptr_t reply) {
     }
     return false;
 }
-
-TPickDesktopResult CombineDesktopReplies(std::span<const std::optional<std::intptr_t>> replies) {
-    if (replies.empty())
-        return TPickDesktopResult::drNotRunning;
-    auto result = TPickDesktopResult::drNotAccepted;
-    for (const auto& reply : replies)
-        if (reply && TakeDesktopReply(result, *reply))
-            break;
-    return result;
-}

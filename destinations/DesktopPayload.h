@@ -1,8 +1,6 @@
 #pragma once
-// What the desktop tool is sent and how its windows' replies combine into one outcome. Portable.
+// What the desktop tool is sent and how its windows' replies fold into one outcome. Portable.
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +18,3 @@ std::string BuildDesktopPayload(std::u16string_view project, std::u16string_view
 // Folds one window's reply into result; returns true when the string was taken and no further
 // window may be asked. A window that did not answer in time is simply not folded in.
 bool TakeDesktopReply(TPickDesktopResult& result, std::intptr_t reply);
-
-// The outcome for the replies of the windows found, in their order; nullopt = no answer.
-TPickDesktopResult CombineDesktopReplies(std::span<const std::optional<std::intptr_t>> replies);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <vector>
 
 #include "Utf.h"
@@ -44,32 +45,35 @@ TEST(DesktopPayload, EscapesTextToPlainAscii) {
     }
 }
 
-TEST(DesktopReplies, CombineByPrecedence) {
+TEST(DesktopReplies, FoldByPrecedence) {
     struct Case {
-        std::vector<std::optional<std::intptr_t>> replies;
+        std::vector<std::optional<std::intptr_t>> replies;  // nullopt: the window did not answer
         TPickDesktopResult expected;
+        size_t asked;  // windows asked before the round stopped
     };
     const Case cases[] = {
-        {{}, drNotRunning},
-        {{0}, drNotAccepted},
-        {{std::nullopt}, drNotAccepted},
-        {{0, 1}, drOpened},
-        {{3, 2}, drNoString},
-        {{2, 3}, drNoString},
-        {{3, 0}, drDialogOpen},
-        {{std::nullopt, 3}, drDialogOpen},
-        {{2, 1}, drOpened},
-        {{-1, 4, 0x10001}, drNotAccepted},
+        {{0}, drNotAccepted, 1},
+        {{std::nullopt}, drNotAccepted, 1},
+        {{0, 1}, drOpened, 2},
+        {{1, 0}, drOpened, 1},
+        {{3, 2}, drNoString, 2},
+        {{2, 3}, drNoString, 2},
+        {{3, 0}, drDialogOpen, 2},
+        {{std::nullopt, 3}, drDialogOpen, 2},
+        {{2, 1}, drOpened, 2},
+        {{-1, 4, 0x10001}, drNotAccepted, 3},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CombineDesktopReplies(c.replies), c.expected) << ::testing::PrintToString(c.replies);
-}
-
-TEST(DesktopReplies, FirstAcceptanceStopsTheRound) {
-    auto result = drNotAccepted;
-    EXPECT_FALSE(TakeDesktopReply(result, 2));
-    EXPECT_TRUE(TakeDesktopReply(result, 1));
-    EXPECT_EQ(result, drOpened);
+    for (const auto& c : cases) {
+        auto result = drNotAccepted;
+        size_t asked = 0;
+        for (const auto& reply : c.replies) {
+            ++asked;
+            if (reply && TakeDesktopReply(result, *reply))
+                break;
+        }
+        EXPECT_EQ(result, c.expected) << ::testing::PrintToString(c.replies);
+        EXPECT_EQ(asked, c.asked) << ::testing::PrintToString(c.replies);
+    }
 }
 
 } // namespace

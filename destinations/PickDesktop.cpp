@@ -124,19 +124,12 @@ std::u16string DecodeAnsi(std::string_view bytes) {
 // use the file system's locale-independent table. Casing maps one unit to one, so the text is
 // lowered a chunk at a time through a small buffer instead of a second copy of a large file.
 void LowerCaseByUserLocale(std::u16string& text) {
-    std::array<wchar_t, 32768> lower;
-    for (size_t start = 0; start < text.size();) {
-        size_t count = std::min(lower.size(), text.size() - start);
-        // Keep a surrogate pair within one call.
-        if (start + count < text.size() && count > 1 && IS_HIGH_SURROGATE(text[start + count - 1]))
-            --count;
+    LowerCaseInChunks(text, [](const char16_t* chunk, size_t count, char16_t* lower) {
         int length = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING,
-                                   reinterpret_cast<const wchar_t*>(text.data() + start), static_cast<int>(count),
-                                   lower.data(), static_cast<int>(lower.size()), nullptr, nullptr, 0);
-        if (length == static_cast<int>(count))
-            std::copy_n(lower.data(), count, text.begin() + start);
-        start += count;
-    }
+                                   reinterpret_cast<const wchar_t*>(chunk), static_cast<int>(count),
+                                   reinterpret_cast<wchar_t*>(lower), static_cast<int>(count), nullptr, nullptr, 0);
+        return length == static_cast<int>(count);
+    });
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include <tlhelp32.h>
+
 #include "ProjectFileText.h"
 #include "ChildProcess.h"
 
@@ -71,6 +73,8 @@ protected:
     void TearDown() override {
         FStandIns.clear();
         RegDeleteTreeW(HKEY_CURRENT_USER, AppPathsKey);
+        if (FMachineAppPath)
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, AppPathsKey);
         std::error_code ignored;
         fs::remove_all(FFolder, ignored);
     }
@@ -102,10 +106,10 @@ protected:
         return FStandIns.back();
     }
 
-    void SetAppPath(const std::wstring& value) {
+    void SetAppPath(const std::wstring& value, HKEY root = HKEY_CURRENT_USER) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, AppPathsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        FMachineAppPath = FMachineAppPath || root == HKEY_LOCAL_MACHINE;
+        ASSERT_EQ(RegCreateKeyExW(root, AppPathsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
         RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
         RegCloseKey(key);
@@ -114,6 +118,40 @@ protected:
     fs::path FFolder;
     std::deque<StandIn> FStandIns; // references to started stand-ins stay valid
     int FRecords = 0;
+    bool FMachineAppPath = false;
+};
+
+// Ends, when it goes, every process running the program at image: one the test had started
+// through the shell, also after a failed assertion.
+class ProgramEnder {
+public:
+    explicit ProgramEnder(fs::path image) : FImage(std::move(image)) {}
+    ~ProgramEnder() {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+            HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                         entry.th32ProcessID);
+            if (!process)
+                continue;
+            wchar_t path[MAX_PATH * 2]{};
+            DWORD size = MAX_PATH * 2;
+            if (QueryFullProcessImageNameW(process, 0, path, &size) && fs::path(path) == FImage) {
+                TerminateProcess(process, 1);
+                WaitForSingleObject(process, 10000);
+            }
+            CloseHandle(process);
+        }
+        CloseHandle(snapshot);
+    }
+    ProgramEnder(const ProgramEnder&) = delete;
+    ProgramEnder& operator=(const ProgramEnder&) = delete;
+
+private:
+    fs::path FImage;
 };
 
 const std::wstring Exe = L"C:\\Apps\\App.exe";
@@ -132,7 +170,8 @@ TEST_F(DesktopBridge, TwoInstancesCombineTheirReplies) {
         int first, second;
         TPickDesktopResult expected;
     };
-    const Case cases[] = {{0, 1, drOpened}, {3, 2, drNoString}, {2, 3, drNoString}, {3, 0, drDialogOpen}};
+    const Case cases[] = {
+        {0, 1, drOpened}, {1, 0, drOpened}, {3, 2, drNoString}, {2, 3, drNoString}, {3, 0, drDialogOpen}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "replies " << c.first << ", " << c.second);
         Start(c.first);
@@ -171,8 +210,11 @@ TEST_F(DesktopBridge, HungInstanceIsPassedOver) {
     auto& answering = Start(3);
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(SendToDesktop(Exe, L"proj", 42, Text, L"de"), drDialogOpen);
-    // The hung window sleeps for a minute; the bridge gives up on it long before.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    // The window was answering when it was asked, then sleeps for a minute: the bridge waits for
+    // it for its 3 seconds, and no longer.
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_LT(waited, std::chrono::milliseconds(4500));
     EXPECT_EQ(ReadFile(answering.record), ExpectedRecord());
 }
 
@@ -191,6 +233,10 @@ TEST_F(DesktopBridge, FindsTheToolThroughAppPathsAndProgramFiles) {
 
     std::wstring tool = (FFolder / "Tool" / "Varnoden.exe").wstring();
     SetAppPath(L"\"" + tool + L"\"");
+    fs::create_directories(FFolder / "MachineTool");
+    std::wstring machineTool = (FFolder / "MachineTool" / "Varnoden.exe").wstring();
+    std::ofstream(fs::path(machineTool)) << "x";
+    SetAppPath(machineTool, HKEY_LOCAL_MACHINE);
     {
         // A tool beside the picker comes before every other place.
         wchar_t self[MAX_PATH]{};
@@ -200,8 +246,11 @@ TEST_F(DesktopBridge, FindsTheToolThroughAppPathsAndProgramFiles) {
         EXPECT_EQ(FindDesktopExe(), beside.wstring());
         fs::remove(beside);
     }
+    // The user's App Paths entry before the machine's.
     EXPECT_EQ(FindDesktopExe(), tool);
     fs::remove(tool);
+    EXPECT_EQ(FindDesktopExe(), machineTool);
+    fs::remove(machineTool);
     EXPECT_EQ(FindDesktopExe(), (FFolder / "Programs" / "Varnoden" / "Varnoden.exe").wstring());
     fs::remove(FFolder / "Programs" / "Varnoden" / "Varnoden.exe");
     EXPECT_EQ(FindDesktopExe(), (FFolder / "Programs86" / "Varnoden" / "Varnoden.exe").wstring());
@@ -222,23 +271,13 @@ TEST_F(DesktopBridge, LaunchStartsTheToolWithTheProjectFile) {
     SetEnvironmentVariableW(L"VARNODEN_STANDIN_RECORD", record.c_str());
     std::wstring project = (FFolder / "My Project.vrx").wstring();
 
+    ProgramEnder ender(tool);
     bool launched = LaunchDesktop(project);
     SetEnvironmentVariableW(L"VARNODEN_STANDIN_RECORD", nullptr);
     ASSERT_TRUE(launched);
     std::string expected = "opened " + (FFolder / "My Project.vrx").string() + "\nfolder " + (FFolder / "Tool").string() + "\n";
     EXPECT_TRUE(WaitFor([&] { return ReadFile(record) == expected; })) << ReadFile(record);
 
-    // End the started tool as the test's own child would be ended.
-    ASSERT_TRUE(WaitFor([] { return !FindDesktopWindows().empty(); }));
-    for (HWND hwnd : FindDesktopWindows()) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(hwnd, &processId);
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
-        ASSERT_NE(process, nullptr);
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 10000);
-        CloseHandle(process);
-    }
 }
 
 class ProjectFileSearch : public DesktopBridge {
@@ -280,7 +319,7 @@ TEST_F(ProjectFileSearch, PassesOverOversizedAndForeignFiles) {
     fs::path big = Deep() / "big.vrx";
     {
         std::ofstream(big, std::ios::binary) << "App.exe";
-        fs::resize_file(big, MaxProjectFileSize);
+        fs::resize_file(big, 209715200);  // 200 MiB
     }
     std::ofstream(Deep() / "other.vrx") << "Other.exe";
     std::ofstream(Deep() / "ansi.vrx", std::ios::binary) << "\xFF\xFF" "app.exe";

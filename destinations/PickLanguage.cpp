@@ -47,19 +47,20 @@ void GetMappedFiles(HANDLE process, std::vector<std::wstring>& files) {
 }
 
 std::wstring DetectApplicationLanguage(DWORD processId, const std::wstring& exePath) {
-    if (ApplicationBaseName(FromWide(exePath)).empty())
-        return {};
-    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
-    if (!process)
-        return {};
-    std::vector<std::u16string> files;
+    // Every failure, the decision's included, means that no language was found.
     try {
+        if (ApplicationBaseName(FromWide(exePath)).empty())
+            return {};
+        UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+        if (!process)
+            return {};
+        std::vector<std::u16string> files;
         std::vector<std::wstring> mapped;
         GetMappedFiles(process.get(), mapped);
         for (const auto& file : mapped)
             files.push_back(FromWide(file));
+        return ToWide(DecideApplicationLanguage(FromWide(exePath), files, IsSystemLocaleName));
     } catch (const std::exception&) {
         return {};
     }
-    return ToWide(DecideApplicationLanguage(FromWide(exePath), files, IsSystemLocaleName));
 }

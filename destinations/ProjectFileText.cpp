@@ -1,7 +1,29 @@
 #include "ProjectFileText.h"
 
+#include <algorithm>
+#include <array>
+
 #include "PathText.h"
 #include "Utf.h"
+
+void LowerCaseInChunks(std::u16string& text, const TChunkLowerCase& lowerChunk) {
+    std::array<char16_t, LowerCaseChunkUnits> lower;
+    for (size_t start = 0; start < text.size();) {
+        size_t count = std::min(lower.size(), text.size() - start);
+        // Keep a surrogate pair within one chunk.
+        auto last = text[start + count - 1];
+        if (start + count < text.size() && count > 1 && last >= 0xD800 && last <= 0xDBFF)
+            --count;
+        if (lowerChunk(text.data() + start, count, lower.data())) {
+            std::copy_n(lower.data(), count, text.begin() + start);
+        } else {
+            for (size_t i = start; i < start + count; ++i)
+                if (text[i] >= u'A' && text[i] <= u'Z')
+                    text[i] = static_cast<char16_t>(text[i] + (u'a' - u'A'));
+        }
+        start += count;
+    }
+}
 
 std::vector<std::u16string> ProjectSearchFolders(std::u16string_view exePath) {
     std::vector<std::u16string> folders;

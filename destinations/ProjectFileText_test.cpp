@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cwctype>
 
 #include "PathText.h"
@@ -104,6 +107,22 @@ TEST(ProjectFileText, MatchesTheFileNameAfterLowerCasing) {
     for (const auto& c : cases)
         EXPECT_EQ(ProjectNamesApplication(c.bytes, c.exeName, DecodeLatin1, LowerCase), c.matches)
             << c.bytes;
+}
+
+TEST(ProjectFileText, LowerCasesByChunksAndByTheAsciiRuleWhereTheMappingFails) {
+    // A pair's high half at the end of the first chunk moves into the second.
+    std::u16string text = std::u16string(LowerCaseChunkUnits - 1, u'A') + u"\xD83D\xDE00" +
+                          std::u16string(LowerCaseChunkUnits, u'B') + u"\\\u00c4PFEL.VRX";
+    std::vector<size_t> chunks;
+    // The system maps the first chunk (to x), and fails on the others.
+    LowerCaseInChunks(text, [&](const char16_t*, size_t count, char16_t* lower) {
+        chunks.push_back(count);
+        std::fill_n(lower, count, u'x');
+        return chunks.size() == 1;
+    });
+    EXPECT_EQ(chunks, (std::vector<size_t>{LowerCaseChunkUnits - 1, LowerCaseChunkUnits, 12}));
+    EXPECT_EQ(text, std::u16string(LowerCaseChunkUnits - 1, u'x') + u"\xD83D\xDE00" +
+                        std::u16string(LowerCaseChunkUnits, u'b') + u"\\\u00c4pfel.vrx");
 }
 
 } // namespace

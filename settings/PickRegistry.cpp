@@ -113,11 +113,11 @@ void ReadApp(TPickApp& app, const TJsonValue& object) {
 
 }  // namespace
 
-void TPickRegistry::LoadFromText(std::string_view text) {
+bool TPickRegistry::LoadFromText(std::string_view text) {
     FApps.clear();
     std::optional<TJsonValue> root = ParseJsonTree(text);
     if (!root || root->Kind != TJsonValue::jkObject)
-        return;
+        return false;
 
     if (const TJsonValue* modifier = Member(*root, u"modifier", TJsonValue::jkString)) {
         if (SameAsciiText(modifier->String, ModifierText(pmCtrl)))
@@ -145,6 +145,7 @@ void TPickRegistry::LoadFromText(std::string_view text) {
         for (const TJsonMember& member : apps->Members)
             if (member.Value.Kind == TJsonValue::jkObject)
                 ReadApp(Get(member.Name), member.Value);
+    return true;
 }
 
 std::string TPickRegistry::SaveToText() const {

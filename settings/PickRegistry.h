@@ -31,8 +31,8 @@ public:
     TPickApp& Get(std::u16string_view exePath);
 
     // Replaces the records and settings with those of the file's text; text that isn't a JSON
-    // object leaves no records and the settings as they were.
-    void LoadFromText(std::string_view text);
+    // object leaves no records and the settings as they were, and gives false.
+    bool LoadFromText(std::string_view text);
     // The complete file: UTF-8 with byte-order mark, in the fixed layout.
     std::string SaveToText() const;
 
@@ -44,7 +44,8 @@ public:
     // Reads FileName; a missing or unusable file leaves no records. Never fails.
     void Load();
     // Writes FileName through FileName + ".tmp" and one replacing move; on failure throws EError
-    // with the system's message and leaves the previous file as it was.
+    // with the system's message and leaves the previous file as it was. A file that was there but
+    // unusable at Load is first copied to FileName + ".bad", so nothing the user had is lost.
     void Save() const;
 
     // The value "Tagglean" under HKEY_CURRENT_USER's Run key.
@@ -62,4 +63,6 @@ public:
 private:
     std::u16string FFileName;
     TApps FApps;
+    // The file on disk is one that Load could not use and no save has replaced yet.
+    mutable bool FKeepOnSave = false;
 };

@@ -107,8 +107,11 @@ std::u16string TPickRegistry::GetDefaultFileName() {
 }
 
 void TPickRegistry::Load() {
-    std::optional<std::string> text = ReadWholeFile(ToWide(FFileName));
-    LoadFromText(text ? *text : std::string_view());
+    std::wstring fileName = ToWide(FFileName);
+    std::optional<std::string> text = ReadWholeFile(fileName);
+    bool usable = LoadFromText(text ? *text : std::string_view());
+    // Held open by another program or broken by hand: still what the user had.
+    FKeepOnSave = !usable && ::GetFileAttributesW(fileName.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void TPickRegistry::Save() const {
@@ -119,8 +122,15 @@ void TPickRegistry::Save() const {
         CreateFolders(fileName.substr(0, separator));
     std::wstring temporary = fileName + L".tmp";
     WriteWholeFile(temporary, bytes);
+    // A file that can't be kept isn't replaced: this save fails and the next one tries again.
+    if (FKeepOnSave && !::CopyFileW(fileName.c_str(), (fileName + L".bad").c_str(), FALSE)) {
+        DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)  // gone since: nothing to keep
+            ThrowSystemError(LoadText(TextId::SettingsKeepFailed), FromWide(fileName), error);
+    }
     if (!::MoveFileExW(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING))
         ThrowLastError(TextId::SettingsReplaceFailed, fileName);
+    FKeepOnSave = false;
 }
 
 bool TPickRegistry::StartWithWindows() {

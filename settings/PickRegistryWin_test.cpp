@@ -99,6 +99,66 @@ TEST_F(SettingsFile, LoadTakesWhatTheFileHolds) {
     EXPECT_EQ(StateOf(missing), TSettingsState{});
 }
 
+// A file that is there but can't be used at load is what the user had: the save that replaces it
+// keeps it beside the settings first, over an older kept one.
+TEST_F(SettingsFile, AnUnusableFileIsKeptBeforeItIsReplaced) {
+    const std::u16string bad = FFileName + u".bad";
+    TPickRegistry writer(FFileName);
+    writer.Save();
+    const std::string broken = "\xEF\xBB\xBF{\"welcomed\": true,\r\n  \"applications\": {\"C:\\\\A.exe\": {";
+    WriteFileBytes(FFileName, broken);
+    WriteFileBytes(bad, "older");
+
+    TPickRegistry registry(FFileName);
+    registry.Load();
+    EXPECT_EQ(StateOf(registry), TSettingsState{});
+    registry.Welcomed = true;
+    registry.Save();
+    EXPECT_EQ(FileBytes(bad), broken);
+    EXPECT_EQ(FileBytes(FFileName), registry.SaveToText());
+    // Once replaced, the file is the picker's own: later saves keep nothing more.
+    registry.Modifier = pmCtrlAlt;
+    registry.Save();
+    EXPECT_EQ(FileBytes(bad), broken);
+    EXPECT_EQ(FileBytes(FFileName), registry.SaveToText());
+
+    // A usable file, and a missing one, are replaced without a copy.
+    ASSERT_TRUE(::DeleteFileW(ToWide(bad).c_str()));
+    for (int time = 0; time < 2; ++time) {
+        TPickRegistry usable(FFileName);
+        usable.Load();
+        usable.Save();
+        EXPECT_EQ(FileBytes(bad), std::nullopt);
+        ASSERT_TRUE(::DeleteFileW(ToWide(FFileName).c_str()));
+    }
+}
+
+TEST_F(SettingsFile, AFileHeldOpenAtLoadIsKeptOnceItCanBeRead) {
+    const std::u16string bad = FFileName + u".bad";
+    TPickRegistry writer(FFileName);
+    writer.Welcomed = true;
+    writer.Get(u"C:\\Apps\\App.exe").Project = u"p";
+    writer.Save();
+    const std::string before = writer.SaveToText();
+
+    TPickRegistry registry(FFileName);
+    {
+        UniqueHandle holder(::CreateFileW(ToWide(FFileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE);
+        registry.Load();
+        EXPECT_EQ(StateOf(registry), TSettingsState{});
+        // Still held: what can't be kept isn't replaced either.
+        registry.Welcomed = true;
+        EXPECT_THROW(registry.Save(), EError);
+    }
+    EXPECT_EQ(FileBytes(FFileName), before);
+    EXPECT_EQ(FileBytes(bad), std::nullopt);
+
+    registry.Save();
+    EXPECT_EQ(FileBytes(bad), before);
+    EXPECT_EQ(FileBytes(FFileName), registry.SaveToText());
+}
+
 bool RunsUnderWine() {
     return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }

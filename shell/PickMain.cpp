@@ -6,6 +6,7 @@
 #include "PickDecoder.h"
 #include "PickMessages.h"
 #include "PathText.h"
+#include "SystemError.h"
 #include "Texts.h"
 #include "WideText.h"
 
@@ -24,6 +25,11 @@ TPickPoint ToPickPoint(POINT point) {
 
 }  // namespace
 
+void TMainWindowDestroyer::operator()(HWND hwnd) const noexcept {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd);
+}
+
 TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -37,6 +43,9 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     // the popup menus, and it is the target of the hook, the hotkey, the tray and WM_CLOSE.
     FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, PickMainWindowClass, caption.c_str(), WS_POPUP, 0, 0, 0, 0,
                               nullptr, nullptr, instance, this);
+    if (!FHandle)
+        throw EError(SystemMessage(GetLastError()));
+    FWindow.reset(FHandle);
     FTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
     FRegistry = std::make_unique<TPickRegistry>(u"");
@@ -72,7 +81,6 @@ TPickMainForm::~TPickMainForm() {
     FTrayMenu.reset();
     FStringsMenu.reset();
     FNotice.reset();
-    DestroyWindow(FHandle);
 }
 
 void TPickMainForm::FeedCharacterSets() {
@@ -139,6 +147,10 @@ void TPickMainForm::SaveSettings() {
 void TPickMainForm::ReaderResult(std::unique_ptr<TPickResult> result) {
     if (result->Kind() == pkClick) {
         HandleClick(std::move(result));
+        // A click read after picking was turned off may still frame its element; the timer that
+        // hides the frame once the modifier is up runs until then.
+        if (!Picking() && FHighlight->Shown())
+            SetTimer(FHandle, kModifierTimer, kModifierTimerMs, nullptr);
         return;
     }
     if (Picking() && IsPickModifierDown() && result->Reason != prOwn && result->HasRect())
@@ -249,6 +261,8 @@ void TPickMainForm::QuitItemClick() {
 void TPickMainForm::ModifierTimerTimer() {
     if (FHighlight->Shown() && !IsPickModifierDown())
         FHighlight->Hide();
+    if (!Picking() && !FHighlight->Shown())
+        KillTimer(FHandle, kModifierTimer);
 }
 
 void TPickMainForm::HandleCommand(UINT command) {

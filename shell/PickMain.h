@@ -16,6 +16,11 @@
 
 constexpr wchar_t PickMainWindowClass[] = L"TPickMainForm";
 
+// Destroys the main window once it no longer reaches its form, which may be gone or half built.
+struct TMainWindowDestroyer {
+    void operator()(HWND hwnd) const noexcept;
+};
+
 class TPickMainForm {
 public:
     explicit TPickMainForm(HINSTANCE instance);
@@ -54,6 +59,8 @@ private:
 
     HINSTANCE FInstance;
     HWND FHandle = nullptr;
+    // Owns FHandle; destroyed after every other member, also when the constructor fails.
+    std::unique_ptr<std::remove_pointer_t<HWND>, TMainWindowDestroyer> FWindow;
     std::unique_ptr<TPickRegistry> FRegistry;
     std::unique_ptr<TPickHookThread> FHook;
     std::unique_ptr<TPickReaderThread> FReader;

@@ -50,6 +50,8 @@ TPickNoticeForm::~TPickNoticeForm() {
 void TPickNoticeForm::ShowAt(TPickPoint point, std::u16string_view text, int seconds) {
     if (!FWindow) return;
     FLabel.assign(text.begin(), text.end());
+    // Also the window's text, so that screen readers and other programs can read the message.
+    SetWindowTextW(FWindow, FLabel.c_str());
 
     // The label wraps at 340 pixels and takes the height it needs; an empty text still has a line.
     RECT label{NoticeMargin, NoticeMargin, NoticeMargin + NoticeLabelWidth, NoticeMargin};

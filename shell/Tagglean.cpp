@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "GuardedRun.h"
 #include "PickMain.h"
 
 namespace {
@@ -41,10 +42,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     UsePerMonitorDpiAwareness();
 
-    {
-        // The main form owns everything else of the running picker; Quit and WM_CLOSE end the loop.
+    // The main form owns everything else of the running picker; Quit and WM_CLOSE end the loop.
+    return RunGuarded([instance] {
         TPickMainForm form(instance);
         RunMessageLoop();
-    }
-    return 0;
+    });
 }

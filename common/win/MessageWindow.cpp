@@ -13,3 +13,9 @@ HWND CreateMessageWindow(const wchar_t* className, WNDPROC windowProc, void* use
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(userData));
     return window;
 }
+
+void DispatchSentMessages() {
+    MSG message;
+    // Peeking delivers every pending sent message before it looks at the (empty) filter range.
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}

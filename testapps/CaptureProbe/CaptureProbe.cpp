@@ -1,8 +1,9 @@
 // Drives the pick capture as the main form would and prints one line per event on stdout.
 //   CaptureProbe hook [--alt] [--own X Y W H]
 //       installs the hook; prints "installed 0|1", then "move X Y" and "click SHIFT X Y" lines
-//   CaptureProbe read [--own X Y W H] [--chars EXE SET] X Y [X Y ...]
-//       reads each point as a click, one after the other; prints one JSON object per result
+//   CaptureProbe read [--own X Y W H] [--chars EXE SET] [--pause MS] X Y [X Y ...]
+//       reads each point as a click, one after the other (MS apart after each result); prints one
+//       JSON object per result
 // --own shows a window of this process at that place (the picker's own window).
 #include <windows.h>
 
@@ -89,7 +90,8 @@ int RunHook(bool alt, const int* own) {
     return 0;
 }
 
-int RunRead(const std::vector<POINT>& points, const int* own, const std::vector<std::pair<std::string, std::string>>& chars) {
+int RunRead(const std::vector<POINT>& points, const int* own, const std::vector<std::pair<std::string, std::string>>& chars,
+            UINT pause) {
     CreateProbeWindow(own);
     DWORD started = 0;
     size_t next = 0;
@@ -105,14 +107,25 @@ int RunRead(const std::vector<POINT>& points, const int* own, const std::vector<
     };
     TPickReaderThread thread([&](std::unique_ptr<TPickResult> result) {
         PrintLine(ResultJson(*result, GetTickCount() - started));
-        requestNext();
+        // The reader thread stays idle for the pause, as between a user's picks.
+        if (pause > 0 && next < points.size())
+            SetTimer(nullptr, 0, pause, nullptr);
+        else
+            requestNext();
     });
     reader = &thread;
     for (const auto& [exe, set] : chars)
         thread.SetChars(Utf8ToUtf16(exe), TPickDecoder::StringToChars(Utf8ToUtf16(set)));
     requestNext();
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER && message.hwnd == nullptr) {
+            KillTimer(nullptr, message.wParam);
+            requestNext();
+            continue;
+        }
+        DispatchMessageW(&message);
+    }
     return 0;
 }
 
@@ -124,6 +137,7 @@ int main(int argc, char** argv) {
     bool alt = false;
     int own[4];
     bool hasOwn = false;
+    UINT pause = 0;
     std::vector<POINT> points;
     std::vector<std::pair<std::string, std::string>> chars;
     for (int i = 2; i < argc; ++i) {
@@ -133,6 +147,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--own" && i + 4 < argc) {
             for (int& value : own) value = std::atoi(argv[++i]);
             hasOwn = true;
+        } else if (arg == "--pause" && i + 1 < argc) {
+            pause = static_cast<UINT>(std::atoi(argv[++i]));
         } else if (arg == "--chars" && i + 2 < argc) {
             chars.emplace_back(argv[i + 1], argv[i + 2]);
             i += 2;
@@ -142,6 +158,6 @@ int main(int argc, char** argv) {
         }
     }
     if (mode == "hook") return RunHook(alt, hasOwn ? own : nullptr);
-    if (mode == "read") return RunRead(points, hasOwn ? own : nullptr, chars);
+    if (mode == "read") return RunRead(points, hasOwn ? own : nullptr, chars, pause);
     return 2;
 }

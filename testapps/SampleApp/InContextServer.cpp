@@ -25,7 +25,9 @@ LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     std::fflush(stdout);
     if (Options.Mode == TAnswerMode::Refuse) return 0;
     if (Options.Mode == TAnswerMode::Silent) return 1;
-    if (Options.Mode == TAnswerMode::Slow) Sleep(Options.SlowMilliseconds);
+    static bool answeredOnce = false;
+    if (Options.Mode == TAnswerMode::Slow && !(Options.SlowOnce && answeredOnce)) Sleep(Options.SlowMilliseconds);
+    answeredOnce = true;
 
     // wParam carries the reply window; the record's 64-bit field holds the same handle.
     HWND replyWindow = wParam ? reinterpret_cast<HWND>(wParam)
@@ -37,7 +39,10 @@ LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     for (const auto& text : texts) units.emplace_back(text.begin(), text.end());
     auto reply = EncodeInContextReply({rect.left, rect.top, rect.right, rect.bottom}, units);
     COPYDATASTRUCT answer{INCONTEXT_REPLY_TAG, static_cast<DWORD>(reply.size()), reply.data()};
+    // Untimed, as an application may well send it: a picker that stopped listening hangs us here.
     SendMessageW(replyWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&answer));
+    std::printf("replied\n");
+    std::fflush(stdout);
     return 1;
 }
 

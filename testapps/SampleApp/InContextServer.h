@@ -13,6 +13,7 @@ enum class TAnswerMode { Answer, Slow, Silent, Refuse };
 struct TInContextServerOptions {
     TAnswerMode Mode = TAnswerMode::Answer;
     DWORD SlowMilliseconds = 0;  // Slow: wait this long before replying
+    bool SlowOnce = false;       // Slow: only the first request waits
 };
 
 // Texts of the element at a screen point, with its rectangle; false when there is none.

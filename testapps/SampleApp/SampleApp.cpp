@@ -1,12 +1,13 @@
 // A sample in-context application for the picker's tests: buttons and labels whose texts carry
 // hidden ids, one text with several ids, one without, and a label that draws its own text and is
 // reachable only through the in-context protocol. It prints what it sees on stdout.
-//   SampleApp [--chars 200C,200D,202C,202D] [--at X Y] [--protocol answer|off|silent|refuse|slow:MS]
+//   SampleApp [--chars 200C,200D,202C,202D] [--at X Y] [--protocol answer|off|silent|refuse|slow:MS|slow-once:MS]
 //             [--language-module PATH]
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -82,9 +83,11 @@ TInContextServerOptions ParseProtocol(const std::string& value, bool& enabled) {
     enabled = value != "off";
     if (value == "silent") options.Mode = TAnswerMode::Silent;
     if (value == "refuse") options.Mode = TAnswerMode::Refuse;
-    if (value.rfind("slow:", 0) == 0) {
+    for (const char* prefix : {"slow:", "slow-once:"}) {
+        if (value.rfind(prefix, 0) != 0) continue;
         options.Mode = TAnswerMode::Slow;
-        options.SlowMilliseconds = static_cast<DWORD>(std::strtoul(value.c_str() + 5, nullptr, 10));
+        options.SlowOnce = value[4] == '-';
+        options.SlowMilliseconds = static_cast<DWORD>(std::strtoul(value.c_str() + std::strlen(prefix), nullptr, 10));
     }
     return options;
 }

@@ -4,10 +4,12 @@
 //   WindowTool post <class> <message> [wParam] [lParam]  post a message to a window of that class
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
+//   WindowTool text <class>                              the window's text, in UTF-8
 // Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -85,6 +87,16 @@ int wmain(int argc, wchar_t** argv) {
         WPARAM wParam = argc > 4 ? static_cast<WPARAM>(std::wcstoull(argv[4], nullptr, 0)) : 0;
         LPARAM lParam = argc > 5 ? static_cast<LPARAM>(std::wcstoll(argv[5], nullptr, 0)) : 0;
         return PostMessageW(window, message, wParam, lParam) ? 0 : 1;
+    }
+    if (command == L"text") {
+        if (!window)
+            return 1;
+        wchar_t text[4096]{};
+        int length = GetWindowTextW(window, text, 4096);
+        char utf8[4096 * 3];
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8, sizeof utf8, nullptr, nullptr);
+        fwrite(utf8, 1, static_cast<size_t>(bytes), stdout);
+        return 0;
     }
     if (command == L"rect") {
         RECT rect{};

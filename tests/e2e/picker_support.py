@@ -41,6 +41,11 @@ class WindowTool:
         out = self.run('rect', window_class).stdout.split()
         return tuple(int(n) for n in out) if len(out) == 5 else None
 
+    def text(self, window_class):
+        """The text of the first window of that class, or None when there is none."""
+        completed = self.run('text', window_class)
+        return completed.stdout if completed.returncode == 0 else None
+
     def post(self, window_class, message, wparam=0, lparam=0):
         return self.run('post', window_class, message, wparam, lparam).returncode == 0
 
