@@ -87,10 +87,6 @@ bool IsServiceAddress(std::u16string_view translateUrl, std::u16string_view addr
     return StartsWithAscii(address, prefix);
 }
 
-bool IsWebAddress(std::u16string_view url) {
-    return StartsWithAscii(url, u"https://") || StartsWithAscii(url, u"http://");
-}
-
 TWebMessage ReadWebMessage(std::u16string_view json) {
     TWebMessage result;
     auto message = nlohmann::json::parse(Utf16ToUtf8(json), nullptr, false);

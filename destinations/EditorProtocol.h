@@ -20,9 +20,6 @@ std::u16string WriteOpenMessage(std::int32_t si, std::u16string_view text, std::
 // True when address starts with translateUrl + "/", ignoring the case of A to Z.
 bool IsServiceAddress(std::u16string_view translateUrl, std::u16string_view address);
 
-// True for "http://" and "https://" addresses, the scheme in any case of A to Z.
-bool IsWebAddress(std::u16string_view url);
-
 enum class TWebMessageKind { wmIgnored, wmReady, wmClose, wmProject, wmLanguage };
 
 struct TWebMessage {

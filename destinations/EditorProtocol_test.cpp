@@ -54,18 +54,6 @@ TEST(EditorProtocol, ServiceAddressNeedsTheBaseAndASlash) {
         EXPECT_EQ(IsServiceAddress(base, c.address), c.service) << Utf16ToUtf8(c.address);
 }
 
-TEST(EditorProtocol, WebAddressesAreHttpAndHttpsOnly) {
-    EXPECT_TRUE(IsWebAddress(u"https://x"));
-    EXPECT_TRUE(IsWebAddress(u"HTTPS://X"));
-    EXPECT_TRUE(IsWebAddress(u"Http://x"));
-    EXPECT_TRUE(IsWebAddress(u"http://"));
-    EXPECT_FALSE(IsWebAddress(u"mailto:a@b.example"));
-    EXPECT_FALSE(IsWebAddress(u"file:///C:/x"));
-    EXPECT_FALSE(IsWebAddress(u"/relative"));
-    EXPECT_FALSE(IsWebAddress(u"https:/x"));
-    EXPECT_FALSE(IsWebAddress(u""));
-}
-
 TEST(EditorProtocol, ReadsTheFourMessageTypes) {
     auto ready = ReadWebMessage(u"{\"type\":\"varnoden-incontext-ready\"}");
     EXPECT_EQ(ready.Kind, TWebMessageKind::wmReady);

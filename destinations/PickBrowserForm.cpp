@@ -1,9 +1,9 @@
 #include "PickBrowserForm.h"
 
 #include <objbase.h>
-#include <shellapi.h>
 
 #include "EditorProtocol.h"
+#include "OpenExternal.h"
 #include "Texts.h"
 #include "WideText.h"
 
@@ -67,12 +67,6 @@ void TPickBrowserForm::Open(const std::u16string& url) {
     if (IsIconic(Handle()))
         ShowWindow(Handle(), SW_RESTORE);
     ShowAndActivate();
-}
-
-void TPickBrowserForm::OpenExternal(std::u16string_view url) {
-    if (!IsWebAddress(url))
-        return;
-    ShellExecuteW(nullptr, L"open", ToWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TPickBrowserForm::TitleChanged() {

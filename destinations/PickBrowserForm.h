@@ -1,6 +1,7 @@
 #pragma once
 // The browser window: a plain web browser for the service's pages that the editor page opens in
-// a new window. Addresses outside the service go to the user's default browser.
+// a new window. Addresses it is asked to open in another window go to the user's default
+// browser (OpenExternal).
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,6 @@ public:
 
     // Shows the window with url; the first time centred on the cursor's monitor.
     void Open(const std::u16string& url);
-    // Opens http and https addresses in the default web browser; ignores every other address.
-    static void OpenExternal(std::u16string_view url);
-
     bool Placed() const { return FPlaced; }
 
 private:

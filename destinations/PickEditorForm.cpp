@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "EditorAddress.h"
+#include "OpenExternal.h"
 #include "PickPlaceWin.h"
 #include "Texts.h"
 #include "WebView2Loader.h"
@@ -134,7 +135,7 @@ void TPickEditorForm::NewWindowRequested(ICoreWebView2NewWindowRequestedEventArg
     if (url.empty())
         return;
     if (!IsServiceAddress(TranslateUrl, url)) {
-        TPickBrowserForm::OpenExternal(url);
+        OpenExternal(url);
         return;
     }
     if (!FTranslateForm)
