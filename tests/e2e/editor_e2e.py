@@ -7,7 +7,7 @@ import json
 import time
 
 from capture_support import SampleApp, build_dir
-from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder
+from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder, recording_browser
 from picker_support import NOTICE_CLASS, Picker, read_settings, settings_file
 from winetest import Session, wait_until
 
@@ -96,8 +96,15 @@ def test_runtime_routes(session, settings, app):
     assert app_record(settings, app.exe_path)['language'] == 'de'
     picker.wait_shown(EDITOR_CLASS)
 
-    # New windows: a service page opens one browser window, reused for the next; mail opens nothing.
-    assert runtime.page_new_window(session, editor, 'mailto:someone@example.com')
+    # New windows: a service page opens one browser window, reused for the next; mail opens nothing;
+    # a web address outside the service goes to the default browser.
+    record = runtime.folder / 'browser.txt'
+    with recording_browser(session, BUILD, record):
+        assert runtime.page_new_window(session, editor, 'mailto:someone@example.com')
+        assert runtime.page_new_window(session, editor, 'https://example.com/help')
+        wait_until(lambda: record.exists() and record.read_text().strip(), timeout=30, what='the default browser')
+        time.sleep(1.0)
+        assert record.read_text().split() == ['https://example.com/help'], record.read_text()
     assert runtime.page_new_window(session, editor, f'{BASE}/projects/G-1')
     browser = runtime.wait_webview(BROWSER_CLASS)
     runtime.wait_logged(f'#{browser} navigate {BASE}/projects/G-1')
@@ -106,6 +113,8 @@ def test_runtime_routes(session, settings, app):
     runtime.wait_logged(f'#{browser} navigate {BASE}/projects/G-1?si=2')
     assert runtime.webview_of(BROWSER_CLASS) == browser, 'the browser window is reused'
     assert sum(line.endswith(f'created {BROWSER_CLASS}') for line in runtime.lines()) == 1
+    assert runtime.page_title(session, browser, 'Project G-1')
+    wait_until(lambda: session.find_windows('^Project G-1$'), timeout=10, what='the page title as caption')
 
     # The page closes the window: it hides, and its bounds are saved.
     _, left, top, right, bottom = picker.wait_shown(EDITOR_CLASS)

@@ -1,9 +1,11 @@
 """The picker with the test-only WebView2 runtime beside it, for end-to-end tests of the editor
 and browser windows: a copy of Tagglean.exe in a folder of its own with the runtime's
 WebView2Loader.dll, the runtime's log, and the page's side played through WebViewDriver."""
+import contextlib
 import pathlib
 import shutil
 
+from picker_support import windows_path
 from winetest import wait_until
 
 EDITOR_CLASS = 'TPickEditorForm'
@@ -67,3 +69,24 @@ class TestRuntimeFolder:
 
     def page_title(self, session, webview, title):
         return session.run(self.driver, 'title', webview, title, timeout=30).returncode == 0
+
+
+# Wine's shell reads URL handlers from HKEY_CLASSES_ROOT only.
+BROWSER_KEY = r'HKCR\https\shell\open\command'
+
+
+@contextlib.contextmanager
+def recording_browser(session, build, record):
+    """The window tool's "record" stands in for the default browser of https addresses while the
+    block runs; the prefix's own handler is put back after."""
+    query = session.wine('reg', 'query', BROWSER_KEY, '/ve').stdout
+    original = next((line.split('REG_SZ', 1)[1].strip() for line in query.splitlines() if 'REG_SZ' in line), None)
+    recorder = windows_path(pathlib.Path(build) / 'testapps' / 'WindowTool.exe')
+    session.wine('reg', 'add', BROWSER_KEY, '/ve', '/f', '/d', f'"{recorder}" record "{windows_path(record)}" "%1"')
+    try:
+        yield
+    finally:
+        if original is None:
+            session.wine('reg', 'delete', BROWSER_KEY, '/ve', '/f')
+        else:
+            session.wine('reg', 'add', BROWSER_KEY, '/ve', '/f', '/d', original)
