@@ -4,8 +4,10 @@ The mouse moves over a text with an id while Ctrl is held (violet frame), over a
 (grey frame), then Ctrl+clicks the text without an id (the notice appears next to the click).
 Last, a Ctrl+click on the text with an id asks where the application's strings open; "Varnoden
 Desktop", chosen with the keyboard, starts the desktop tool's stand-in with the project file found
-next to the application, and the stand-in takes the string. Screenshots of each step land in
-build/demo/."""
+next to the application, and the stand-in takes the string. Then the Cloud route, with the
+test-only WebView2 runtime beside the picker (no Edge runs under Wine): a Shift+Ctrl+click opens
+the editor window on the project choice, and once a project is chosen there the string's editor
+page. Screenshots of each step land in build/demo/."""
 import pathlib
 import shutil
 import sys
@@ -15,6 +17,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 
 from capture_support import SampleApp  # noqa: E402
+from editor_support import EDITOR_CLASS, TestRuntimeFolder  # noqa: E402
 from picker_support import (HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, StandInRecord,  # noqa: E402
                             answer_question, settings_file, windows_path)
 from winetest import Session, wait_until  # noqa: E402
@@ -89,6 +92,37 @@ def main():
         print(f'  and took string {payload["si"]} "{payload["text"]}" of {payload["exe"]}; '
               f'screenshot {shots / "6-desktop.png"}')
         picker.tool.close('Varnoden.exe')
+        code = picker.close()
+        print(f'Tagglean closed with exit code {code}.')
+
+        print('Starting Tagglean again, with the test WebView2 runtime beside it...')
+        runtime = TestRuntimeFolder(build, folder=programs)
+        picker = Picker(session, build, exe=runtime.exe, env={'VARNODEN_STANDIN_RECORD': windows_path(record.path)})
+        session.xdotool('mousemove', *app.center('open'))
+        time.sleep(0.3)
+        for key in ['shift', 'ctrl']:
+            session.xdotool('keydown', key)
+        try:
+            session.xdotool('click', 1)
+        finally:
+            session.xdotool('keyup', 'ctrl', 'shift')
+        editor = runtime.wait_webview(EDITOR_CLASS)
+        base = 'https://cloud.varnoden.com/translate'
+        runtime.wait_logged(f'#{editor} navigate {base}/tagglean?app=SampleApp.exe')
+        rect = picker.wait_shown(EDITOR_CLASS)
+        time.sleep(0.5)
+        session.screenshot(shots / '7-editor-project-choice.png')
+        print(f'  Shift+Ctrl+click on "Open" (Cloud for this pick): the editor window at {rect[1:]} asks for the '
+              f'project; screenshot {shots / "7-editor-project-choice.png"}')
+        mark = len(runtime.lines())
+        runtime.page_message(session, editor, f'{base}/tagglean?app=SampleApp.exe',
+                             '{"type":"varnoden-tagglean-project","guid":"demo-project","name":"Demo"}')
+        line = wait_until(lambda: next((l for l in runtime.lines()[mark:] if ' navigate ' in l), None),
+                          timeout=20, what='the string\'s editor page')
+        time.sleep(0.5)
+        session.screenshot(shots / '8-editor-string.png')
+        print(f'  the page chose project "demo-project": the waiting pick opens {line.split(" navigate ", 1)[1]}; '
+              f'screenshot {shots / "8-editor-string.png"}')
         code = picker.close()
         print(f'Tagglean closed with exit code {code}; the demo ends.')
 

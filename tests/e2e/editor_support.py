@@ -15,17 +15,22 @@ FAIL_NAME = 'WebView2TestRuntime.fail'
 
 
 class TestRuntimeFolder:
-    """build/<preset>/editor-e2e: Tagglean.exe and the test runtime, freshly copied."""
+    """build/<preset>/editor-e2e: Tagglean.exe and the test runtime, freshly copied. With folder:
+    the runtime is put beside the picker that folder already holds."""
 
-    def __init__(self, build, name='editor-e2e'):
+    def __init__(self, build, name='editor-e2e', folder=None):
         self.build = pathlib.Path(build)
-        self.folder = self.build / name
-        shutil.rmtree(self.folder, ignore_errors=True)
-        self.folder.mkdir(parents=True)
-        shutil.copy2(self.build / 'Tagglean.exe', self.folder / 'Tagglean.exe')
+        if folder is None:
+            self.folder = self.build / name
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.folder.mkdir(parents=True)
+            shutil.copy2(self.build / 'Tagglean.exe', self.folder / 'Tagglean.exe')
+        else:
+            self.folder = pathlib.Path(folder)
         shutil.copy2(self.build / 'testruntime' / 'WebView2Loader.dll', self.folder / 'WebView2Loader.dll')
         self.exe = self.folder / 'Tagglean.exe'
         self.log = self.folder / LOG_NAME
+        self.log.unlink(missing_ok=True)
         self.driver = self.build / 'testapps' / 'WebViewDriver.exe'
 
     def fail_creation(self, fail=True):
