@@ -1,6 +1,6 @@
 #pragma once
-// What the main form uses of the editor window. The WebView2 window is the real one; tests and a
-// picker without a usable runtime put another implementation in its place.
+// What the main form uses of the editor window (TPickEditorForm, on WebView2), so that tests of
+// pick handling can put a fake in its place.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -6,7 +6,9 @@ held (violet frame), over a text without an id (grey frame), then Ctrl+clicks th
 id (the notice appears next to the click). A Ctrl+click on the text with an id asks where the
 application's strings open; "Varnoden Desktop", chosen with the keyboard, starts the desktop tool's
 stand-in with the project file found next to the application, and the stand-in takes the string.
-Screenshots of each step land in build/demo/. Everything runs in the setup tests' private prefix,
+Then the Cloud route, with the test-only WebView2 runtime beside a copy of the picker (no Edge runs
+under Wine): a Shift+Ctrl+click opens the editor window on the project choice, and once a project
+is chosen there the string's editor page. Screenshots of each step land in build/demo/. Everything runs in the setup tests' private prefix,
 so the install never reaches the prefix the tests share."""
 import pathlib
 import shutil
@@ -17,6 +19,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 
 from capture_support import SampleApp  # noqa: E402
+from editor_support import EDITOR_CLASS, TestRuntimeFolder  # noqa: E402
 from picker_support import (HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, StandInRecord,  # noqa: E402
                             answer_question, settings_file, windows_path)
 from setup_support import FORM_CLASS, TITLE, Setup, setup_session, stop_prefix  # noqa: E402
@@ -111,6 +114,40 @@ def picks(setup, build, shots):
     picker.tool.close('Varnoden.exe')
     code = picker.close()
     print(f'Tagglean closed with exit code {code}.')
+    cloud(session, build, app, record, shots)
+
+
+def cloud(session, build, app, record, shots):
+    print('Starting a copy of Tagglean with the test WebView2 runtime beside it...')
+    runtime = TestRuntimeFolder(build, name='demo-editor')
+    picker = Picker(session, build, exe=runtime.exe, env={'VARNODEN_STANDIN_RECORD': windows_path(record.path)})
+    session.xdotool('mousemove', *app.center('open'))
+    time.sleep(0.3)
+    for key in ['shift', 'ctrl']:
+        session.xdotool('keydown', key)
+    try:
+        session.xdotool('click', 1)
+    finally:
+        session.xdotool('keyup', 'ctrl', 'shift')
+    editor = runtime.wait_webview(EDITOR_CLASS)
+    base = 'https://cloud.varnoden.com/translate'
+    runtime.wait_logged(f'#{editor} navigate {base}/tagglean?app=SampleApp.exe')
+    rect = picker.wait_shown(EDITOR_CLASS)
+    time.sleep(0.5)
+    session.screenshot(shots / '7-editor-project-choice.png')
+    print(f'  Shift+Ctrl+click on "Open" (Cloud for this pick): the editor window at {rect[1:]} asks for the '
+          f'project; screenshot {shots / "7-editor-project-choice.png"}')
+    mark = len(runtime.lines())
+    runtime.page_message(session, editor, f'{base}/tagglean?app=SampleApp.exe',
+                         '{"type":"varnoden-tagglean-project","guid":"demo-project","name":"Demo"}')
+    line = wait_until(lambda: next((l for l in runtime.lines()[mark:] if ' navigate ' in l), None),
+                      timeout=20, what='the string\'s editor page')
+    time.sleep(0.5)
+    session.screenshot(shots / '8-editor-string.png')
+    print(f'  the page chose project "demo-project": the waiting pick opens {line.split(" navigate ", 1)[1]}; '
+          f'screenshot {shots / "8-editor-string.png"}')
+    code = picker.close()
+    print(f'Tagglean closed with exit code {code}.')
 
 
 def uninstall(setup, shots):
@@ -119,9 +156,9 @@ def uninstall(setup, shots):
     process = setup.start('/uninstall', program=uninstaller)
     question = setup.wait_message()
     time.sleep(0.5)
-    setup.session.screenshot(shots / '7-uninstall-question.png')
+    setup.session.screenshot(shots / '9-uninstall-question.png')
     print(f'  the question: {[line for line in question if line != TITLE][:2]}; '
-          f'screenshot {shots / "7-uninstall-question.png"}')
+          f'screenshot {shots / "9-uninstall-question.png"}')
     setup.key('Return')
     done = wait_until(lambda: 'Tagglean has been uninstalled.' in setup.wait_message() and setup.wait_message(),
                       timeout=60, what='the closing message')

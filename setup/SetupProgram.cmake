@@ -1,45 +1,14 @@
 # TaggleanSetup.exe (32-bit builds only): the setup program with both picker builds and their
 # WebView2 loaders packed into two ZIP resources.
 
-# The SDK folder; the editor window's build may have set it (and checked it) already.
-if(NOT DEFINED TAGGLEAN_WEBVIEW2_SDK)
-  set(tagglean_sdk_default "")
-  foreach(candidate ${CMAKE_SOURCE_DIR}/../shared/webview2-sdk ${CMAKE_SOURCE_DIR}/../../shared/webview2-sdk)
-    if(NOT tagglean_sdk_default AND EXISTS ${candidate}/SHA256SUMS)
-      get_filename_component(tagglean_sdk_default ${candidate} ABSOLUTE)
-    endif()
-  endforeach()
-  set(TAGGLEAN_WEBVIEW2_SDK "${tagglean_sdk_default}" CACHE PATH "Microsoft's WebView2 SDK folder (loader and IDL)")
-endif()
-
-# Both loaders, checked against the SDK's own checksums.
-set(tagglean_setup_loaders "")
-if(TAGGLEAN_WEBVIEW2_SDK AND EXISTS ${TAGGLEAN_WEBVIEW2_SDK}/SHA256SUMS)
-  file(STRINGS ${TAGGLEAN_WEBVIEW2_SDK}/SHA256SUMS tagglean_setup_sums)
-  foreach(width x64 x86)
-    set(loader ${TAGGLEAN_WEBVIEW2_SDK}/${width}/WebView2Loader.dll)
-    set(expected "")
-    foreach(line ${tagglean_setup_sums})
-      if(line MATCHES "^([0-9a-f]+)  ${width}/WebView2Loader.dll$")
-        set(expected ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
-    if(EXISTS ${loader} AND expected)
-      file(SHA256 ${loader} actual)
-      if(actual STREQUAL expected)
-        list(APPEND tagglean_setup_loaders ${loader})
-      endif()
-    endif()
-  endforeach()
-endif()
-list(LENGTH tagglean_setup_loaders tagglean_setup_loader_count)
-if(NOT tagglean_setup_loader_count EQUAL 2)
+# Both loaders come verified from the WebView2 SDK (cmake/WebView2Sdk.cmake).
+if(NOT TAGGLEAN_WEBVIEW2_SDK_FOUND)
   message(STATUS "TaggleanSetup.exe is not built: it needs Microsoft's WebView2Loader.dll of both widths, "
                  "checked against SHA256SUMS, from the WebView2 SDK folder (TAGGLEAN_WEBVIEW2_SDK='${TAGGLEAN_WEBVIEW2_SDK}')")
   return()
 endif()
-list(GET tagglean_setup_loaders 0 tagglean_loader_x64)
-list(GET tagglean_setup_loaders 1 tagglean_loader_x86)
+set(tagglean_loader_x64 ${TAGGLEAN_WEBVIEW2_LOADER_X64})
+set(tagglean_loader_x86 ${TAGGLEAN_WEBVIEW2_LOADER_X86})
 
 # The 64-bit picker comes from the win64 preset's build, brought up to date on every build.
 set(TAGGLEAN_PICKER64_BUILD ${CMAKE_SOURCE_DIR}/build/win64 CACHE PATH "Build folder of the 64-bit picker")

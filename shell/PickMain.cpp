@@ -7,7 +7,7 @@
 #include "PickMessages.h"
 #include "PathText.h"
 #include "SystemError.h"
-#include "UnavailableEditor.h"
+#include "PickEditorForm.h"
 #include "Texts.h"
 #include "WideText.h"
 
@@ -90,9 +90,7 @@ TPickMainForm::~TPickMainForm() {
 }
 
 void TPickMainForm::CreateEditor() {
-    // The WebView2 editor window isn't built into this picker yet: its stand-in says WebView2 is
-    // unavailable, so Cloud picks open in the default browser.
-    FEditor = std::make_unique<TPickUnavailableEditor>();
+    FEditor = std::make_unique<TPickEditorForm>();
     FEditor->TranslateUrl = FRegistry->TranslateUrl;
     FEditor->OnProject = [this](const std::u16string& guid, const std::u16string& name) { EditorProject(guid, name); };
     FEditor->OnLanguage = [this](const std::u16string& language, bool fixed) { EditorLanguage(language, fixed); };

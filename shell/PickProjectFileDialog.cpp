@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ComApartment.h"
 #include "PathText.h"
 #include "Texts.h"
 #include "WideText.h"
@@ -12,22 +13,6 @@
 using Microsoft::WRL::ComPtr;
 
 namespace {
-
-// The dialog is a COM object of the calling thread's apartment; the main thread joins one for the
-// dialog's lifetime when it isn't in one already.
-class TScopedApartment {
-public:
-    TScopedApartment() : FResult(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~TScopedApartment() {
-        if (SUCCEEDED(FResult))
-            CoUninitialize();
-    }
-    TScopedApartment(const TScopedApartment&) = delete;
-    TScopedApartment& operator=(const TScopedApartment&) = delete;
-
-private:
-    HRESULT FResult;
-};
 
 struct TaskMemFree {
     void operator()(wchar_t* text) const noexcept { CoTaskMemFree(text); }

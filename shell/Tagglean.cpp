@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ComApartment.h"
 #include "GuardedRun.h"
 #include "PickMain.h"
 
@@ -41,6 +42,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
     UsePerMonitorDpiAwareness();
+
+    // The main thread is a single-threaded apartment for the whole run: the WebView2 browsers of
+    // the editor and browser windows and the file dialog live in it.
+    TScopedApartment apartment;
 
     // The main form owns everything else of the running picker; Quit and WM_CLOSE end the loop.
     return RunGuarded([instance] {

@@ -157,6 +157,10 @@ def menu_rows(session, left, top, right, bottom):
 def make_folder(parent):
     folder = pathlib.Path(tempfile.mkdtemp(dir=parent, prefix='pick-open-'))
     shutil.copy(BUILD / 'Tagglean.exe', folder)
+    # Microsoft's loader, as every build ships it: with no runtime under Wine it reports WebView2
+    # missing, which is the path these tests take.
+    if (BUILD / 'WebView2Loader.dll').exists():
+        shutil.copy(BUILD / 'WebView2Loader.dll', folder)
     shutil.copy(BUILD / 'testapps' / 'SampleApp' / 'SampleApp.exe', folder)
     shutil.copy(BUILD / 'testapps' / 'DesktopStandIn' / 'Varnoden.exe', folder)
     # A desktop project that names the application, next to it.

@@ -1,0 +1,89 @@
+#include "PickBrowserForm.h"
+
+#include <objbase.h>
+
+#include "EditorProtocol.h"
+#include "OpenExternal.h"
+#include "Texts.h"
+#include "WideText.h"
+
+namespace {
+
+const TWebViewForm::TStyle BrowserStyle{L"TPickBrowserForm", WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, 800, 600};
+
+// Takes a string that the browser allocated, and frees it.
+std::u16string TakeBrowserString(LPWSTR text) {
+    std::u16string result = text ? FromWide(text) : std::u16string();
+    CoTaskMemFree(text);
+    return result;
+}
+
+}  // namespace
+
+std::u16string TakeNewWindowRequest(ICoreWebView2NewWindowRequestedEventArgs* args) {
+    args->put_Handled(TRUE);
+    LPWSTR uri = nullptr;
+    if (FAILED(args->get_Uri(&uri))) {
+        CoTaskMemFree(uri);
+        return {};
+    }
+    return TakeBrowserString(uri);
+}
+
+TPickBrowserForm::TPickBrowserForm(const std::wstring& userDataFolder)
+    : TWebViewForm(BrowserStyle, LoadText(TextId::BrowserTitle), userDataFolder) {
+    Browser().OnDocumentTitleChanged = [this] { TitleChanged(); };
+    Browser().OnNewWindowRequested = [this](ICoreWebView2NewWindowRequestedEventArgs* args) { NewWindowRequested(args); };
+    Browser().OnCreated = [this](HRESULT result) { BrowserCreated(result); };
+}
+
+// Like the editor window, the window hides when its browser can't start; the page it was to
+// show still opens, in the default browser.
+void TPickBrowserForm::BrowserCreated(HRESULT result) {
+    if (SUCCEEDED(result))
+        return;
+    HideForm();
+    OpenExternal(FUrl);
+}
+
+void TPickBrowserForm::Open(const std::u16string& url) {
+    if (!Handle())
+        return;
+    if (!FPlaced) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            const RECT& work = monitor.rcWork;
+            TPickRect bounds = BrowserFirstBounds({work.left, work.top, work.right, work.bottom});
+            SetWindowPos(Handle(), nullptr, bounds.Left, bounds.Top, bounds.Right - bounds.Left,
+                         bounds.Bottom - bounds.Top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        FPlaced = true;
+    }
+    FUrl = url;
+    Browser().Navigate(ToWide(url));
+    if (IsIconic(Handle()))
+        ShowWindow(Handle(), SW_RESTORE);
+    ShowAndActivate();
+}
+
+void TPickBrowserForm::TitleChanged() {
+    ICoreWebView2* webView = Browser().WebView();
+    if (!webView)
+        return;
+    LPWSTR title = nullptr;
+    if (FAILED(webView->get_DocumentTitle(&title))) {
+        CoTaskMemFree(title);
+        return;
+    }
+    std::u16string caption = TakeBrowserString(title);
+    if (caption.empty())
+        caption = LoadText(TextId::BrowserTitle);
+    SetWindowTextW(Handle(), ToWide(caption).c_str());
+}
+
+void TPickBrowserForm::NewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args) {
+    OpenExternal(TakeNewWindowRequest(args));
+}

@@ -1,0 +1,296 @@
+// The editor and browser windows driven directly, with the test WebView2 runtime beside this
+// program in place of Microsoft's loader: what the windows navigate to and post is read from the
+// runtime's log, and the page's side is played through the runtime's web view windows.
+#include "PickEditorForm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestRuntimeControl.h"
+#include "Utf.h"
+#include "WebView2Loader.h"
+#include "WideText.h"
+
+namespace {
+
+const std::u16string Service = u"https://t.example/translate";
+
+std::wstring BesideProgram(const wchar_t* name) {
+    std::wstring loader = WebView2LoaderPath();
+    return loader.substr(0, loader.find_last_of(L'\\') + 1) + name;
+}
+
+template <class Done>
+bool PumpUntil(Done done, DWORD milliseconds = 5000) {
+    ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done())
+            return true;
+        if (GetTickCount64() > deadline)
+            return false;
+        Sleep(5);
+    }
+}
+
+void Pump() {
+    PumpUntil([] { return false; }, 100);
+}
+
+std::vector<std::string> LogLines() {
+    std::ifstream file(std::filesystem::path(BesideProgram(TestRuntimeLogName)));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool Logged(const std::string& line) {
+    for (const auto& logged : LogLines())
+        if (logged == line)
+            return true;
+    return false;
+}
+
+// The number of the web view the runtime created last for a window of this class.
+int WebViewOf(const std::string& windowClass) {
+    int number = 0;
+    for (const auto& line : LogLines()) {
+        auto at = line.find(" created " + windowClass);
+        if (at != std::string::npos && line.size() == at + 9 + windowClass.size())
+            number = std::stoi(line.substr(1, at - 1));
+    }
+    return number;
+}
+
+std::string Id(int webView) {
+    std::string id = "#";
+    id += std::to_string(webView);
+    return id;
+}
+
+class EditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteFileW(BesideProgram(TestRuntimeLogName).c_str());
+        DeleteFileW(BesideProgram(TestRuntimeFailName).c_str());
+        editor.TranslateUrl = Service;
+        editor.OnProject = [this](const std::u16string& guid, const std::u16string& name) {
+            projects.push_back(guid + u"|" + name);
+        };
+        editor.OnLanguage = [this](const std::u16string& language, bool fixed) {
+            languages.push_back(language + (fixed ? u"|fixed" : u"|free"));
+        };
+        editor.OnFailed = [this] { ++failed; };
+        editor.OnHide = [this] { ++hidden; };
+    }
+    void TearDown() override { DeleteFileW(BesideProgram(TestRuntimeFailName).c_str()); }
+
+    // Opens a string and waits until the page for it has been asked for.
+    void OpenAndWait(const std::u16string& project, int si, const std::string& expected) {
+        editor.OpenString(project, si, u"a b\u200B", u"de", true, u"fi");
+        ASSERT_TRUE(PumpUntil([&] { return Logged(expected); })) << expected;
+    }
+
+    // The page's side: a message from a document at source.
+    void PageSays(const std::u16string& source, const std::u16string& json) {
+        HWND webView = FindTestWebView(WebViewOf("TPickEditorForm"));
+        ASSERT_TRUE(webView);
+        ASSERT_TRUE(SendTestWebViewCommand(webView, twcWebMessage, ToWide(source + u"\n" + json)));
+    }
+
+    TPickEditorForm editor;
+    std::vector<std::u16string> projects, languages;
+    int failed = 0;
+    int hidden = 0;
+};
+
+std::string EditorUrl(const std::string& project, int si) {
+    return "https://t.example/translate/tagglean/" + project + "?si=" + std::to_string(si) +
+           "&match=a+b%E2%80%8B&hint=de&fixed=de&detected=fi";
+}
+
+TEST_F(EditorWindow, LoaderComesFromTheProgramsFolderAndReportsTheRuntime) {
+    EXPECT_TRUE(editor.IsWebView2Available());
+    EXPECT_NE(GetModuleHandleW(WebView2LoaderPath().c_str()), nullptr);
+    EXPECT_FALSE(editor.Visible());  // nothing is shown or created before the first navigation
+    Pump();
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(EditorWindow, FirstNavigationCreatesTheBrowserWithItsSettings) {
+    editor.OpenString(u"P1", 7, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    int webView = WebViewOf("TPickEditorForm");
+    ASSERT_GT(webView, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(webView) + " navigate " + EditorUrl("P1", 7)); }));
+    EXPECT_TRUE(editor.Visible());
+    wchar_t folder[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+    EXPECT_TRUE(Logged("environment " + Utf16ToUtf8(FromWide(folder)) + "\\Varnoden\\Tagglean\\WebView2"));
+    EXPECT_TRUE(Logged(Id(webView) + " statusbar 0"));
+    EXPECT_TRUE(Logged(Id(webView) + " devtools 0"));
+    LONG_PTR exStyle = GetWindowLongPtrW(editor.Handle(), GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_EQ(GetWindow(editor.Handle(), GW_OWNER), nullptr);
+}
+
+TEST_F(EditorWindow, ReadyPagePostsOpenForItsProjectAndNavigatesForAnother) {
+    editor.OpenString(u"P1", 7, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P1", 7)); }));
+    std::string webView = Id(WebViewOf("TPickEditorForm"));
+
+    // Before the page says ready, the same project loads again.
+    OpenAndWait(u"P1", 8, webView + " navigate " + EditorUrl("P1", 8));
+
+    PageSays(Service + u"/tagglean/P1?si=8", u"{\"type\":\"varnoden-incontext-ready\"}");
+    EXPECT_EQ(editor.PageState().ReadyProject(), u"P1");
+    auto before = LogLines().size();
+    editor.OpenString(u"p1", -9, u"a b\u200B", u"de", false, u"");
+    Pump();
+    auto lines = LogLines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back(), webView + " post {\"type\":\"varnoden-incontext-open\",\"si\":-9,\"match\":\"a b\\u200B\","
+                                      "\"hint\":\"de\",\"fixed\":\"\",\"detected\":\"\"}");
+    EXPECT_EQ(editor.PageState().NavigatedProject(), u"P1");
+
+    OpenAndWait(u"P2", 1, webView + " navigate " + EditorUrl("P2", 1));
+    EXPECT_EQ(editor.PageState().ReadyProject(), u"");
+}
+
+TEST_F(EditorWindow, ProjectChoiceAndSignOutPagesTakeNoOpenMessages) {
+    editor.ChooseProject(u"C:\\Apps\\My App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    std::string webView = Id(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(webView + " navigate https://t.example/translate/tagglean?app=My+App.exe"); }));
+    PageSays(Service + u"/tagglean?app=My+App.exe", u"{\"type\":\"varnoden-incontext-ready\"}");
+    OpenAndWait(u"P1", 7, webView + " navigate " + EditorUrl("P1", 7));
+
+    editor.SignOut();
+    ASSERT_TRUE(PumpUntil([&] { return Logged(webView + " navigate https://t.example/translate/tagglean-signout"); }));
+    EXPECT_EQ(editor.PageState().NavigatedProject(), u"");
+}
+
+TEST_F(EditorWindow, MessagesOnlyFromTheServiceReachTheHandlers) {
+    editor.ChooseProject(u"App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    Pump();
+    const std::u16string project = u"{\"type\":\"varnoden-tagglean-project\",\"guid\":\"G1\",\"name\":\"Demo\"}";
+    PageSays(u"https://evil.example/translate/", project);
+    PageSays(u"https://t.example/translatex", project);
+    PageSays(u"!", project);  // the source can't be read
+    PageSays(Service + u"/x", u"{\"type\":\"varnoden-tagglean-projec\",\"guid\":\"G0\"}");
+    PageSays(Service + u"/x", u"[1]");
+    EXPECT_TRUE(projects.empty());
+
+    PageSays(u"HTTPS://T.EXAMPLE/TRANSLATE/tagglean?app=App.exe", project);
+    PageSays(Service + u"/x", u"{\"type\":\"varnoden-tagglean-project\"}");
+    PageSays(Service + u"/x", u"{\"type\":\"varnoden-tagglean-language\",\"language\":\"de\"}");
+    PageSays(Service + u"/x", u"{\"type\":\"varnoden-tagglean-language\",\"language\":\"fi\",\"fixed\":\"TRUE\"}");
+    EXPECT_EQ(projects, (std::vector<std::u16string>{u"G1|Demo", u"|"}));
+    EXPECT_EQ(languages, (std::vector<std::u16string>{u"de|free", u"fi|fixed"}));
+
+    editor.OnProject = nullptr;  // a message without a handler is ignored
+    PageSays(Service + u"/x", project);
+
+    ASSERT_TRUE(editor.Visible());
+    PageSays(u"https://other.example/", u"{\"type\":\"varnoden-incontext-close\"}");
+    EXPECT_TRUE(editor.Visible());
+    PageSays(Service + u"/x", u"{\"type\":\"varnoden-incontext-close\"}");
+    EXPECT_FALSE(editor.Visible());
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(EditorWindow, NewWindowsInsideTheServiceShareOneBrowserWindow) {
+    editor.ChooseProject(u"App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    HWND page = FindTestWebView(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(page);
+    std::string editorView = Id(WebViewOf("TPickEditorForm"));
+
+    ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"mailto:someone@example.com"));
+    EXPECT_TRUE(Logged(editorView + " newwindow handled 1"));
+    EXPECT_EQ(editor.TranslateForm(), nullptr);
+
+    ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"https://t.example/translate/projects/1"));
+    TPickBrowserForm* browser = editor.TranslateForm();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickBrowserForm") > 0; }));
+    std::string browserView = Id(WebViewOf("TPickBrowserForm"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate https://t.example/translate/projects/1"); }));
+    EXPECT_TRUE(browser->Visible());
+    EXPECT_TRUE(GetWindowLongPtrW(browser->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_FALSE(GetWindowLongPtrW(browser->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    // The first bounds: three quarters of the cursor's monitor's work area, centred.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    EXPECT_EQ(browser->Bounds(), BrowserFirstBounds({work.left, work.top, work.right, work.bottom}));
+
+    // Later requests reuse the window and keep the bounds the user gave it; a minimized window comes back.
+    SetWindowPos(browser->Handle(), nullptr, 10, 20, 500, 400, SWP_NOZORDER);
+    ShowWindow(browser->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"HTTPS://T.EXAMPLE/TRANSLATE/projects/2"));
+    EXPECT_EQ(editor.TranslateForm(), browser);
+    ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate HTTPS://T.EXAMPLE/TRANSLATE/projects/2"); }));
+    EXPECT_FALSE(IsIconic(browser->Handle()));
+    EXPECT_EQ(browser->Bounds(), (TPickRect{10, 20, 510, 420}));
+    EXPECT_EQ(WebViewOf("TPickBrowserForm"), std::stoi(browserView.substr(1)));
+
+    // Its title is the page's, or "Varnoden" without one; closing it only hides it.
+    HWND browserPage = FindTestWebView(WebViewOf("TPickBrowserForm"));
+    ASSERT_TRUE(SendTestWebViewCommand(browserPage, twcTitle, L"Project 2 \u00e4"));
+    wchar_t caption[64] = {};
+    GetWindowTextW(browser->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"Project 2 \u00e4");
+    ASSERT_TRUE(SendTestWebViewCommand(browserPage, twcTitle, L""));
+    GetWindowTextW(browser->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"Varnoden");
+    SendMessageW(browser->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(browser->Handle()));
+    EXPECT_FALSE(browser->Visible());
+
+    // A new-window request inside the browser window never opens another of ours.
+    ASSERT_TRUE(SendTestWebViewCommand(browserPage, twcNewWindow, L"mailto:x@example.com"));
+    EXPECT_TRUE(Logged(browserView + " newwindow handled 1"));
+    EXPECT_FALSE(browser->Visible());
+}
+
+TEST_F(EditorWindow, FailedCreationHidesTheWindowAndTellsTheOwner) {
+    HANDLE fail = CreateFileW(BesideProgram(TestRuntimeFailName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(fail, INVALID_HANDLE_VALUE);
+    CloseHandle(fail);
+    editor.OpenString(u"P1", 7, u"x", u"", false, u"");
+    EXPECT_TRUE(editor.Visible());
+    ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+    EXPECT_TRUE(editor.Failed());
+    EXPECT_FALSE(editor.Visible());
+    EXPECT_TRUE(Logged("failed TPickEditorForm"));
+
+    // The window shows again for the next opening, and the browser is tried again.
+    DeleteFileW(BesideProgram(TestRuntimeFailName).c_str());
+    editor.ChooseProject(u"App.exe");
+    EXPECT_TRUE(editor.Visible());
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    std::string webView = Id(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(webView + " navigate https://t.example/translate/tagglean?app=App.exe"); }));
+    EXPECT_TRUE(editor.Failed());  // never cleared
+    EXPECT_EQ(failed, 1);
+}
+
+}  // namespace
