@@ -138,6 +138,23 @@ TEST(TaggleanInstaller, SelfDeleteScriptRemovesTheFolderThenItself) {
     EXPECT_TRUE(WaitGone(script, 10)) << "the script deletes itself";
 }
 
+TEST(TaggleanInstaller, SelfDeleteScriptRunsFromATempFolderWithAmpersandAndParentheses) {
+    // A user name like "Tom & Jerry (Work)" puts these into the temporary folder: cmd.exe /c then
+    // drops the quotes around a lone quoted path and splits the command at "&".
+    fs::path temp = TempFolder(L"Tom & Jerry (Work)");
+    std::wstring saved = fs::temp_directory_path().wstring();
+    SetEnvironmentVariableW(L"TMP", temp.c_str());
+    SetEnvironmentVariableW(L"TEMP", temp.c_str());
+    fs::path folder = TempFolder(L"TaggleanScriptAmpersand");
+    WriteBytes(folder / "TaggleanUninstall.exe", 10);
+    TTaggleanInstaller::ScheduleSelfDelete(folder.wstring(), (folder / "TaggleanUninstall.exe").wstring(), 3);
+    SetEnvironmentVariableW(L"TMP", saved.c_str());
+    SetEnvironmentVariableW(L"TEMP", saved.c_str());
+    EXPECT_TRUE(WaitGone(folder, 20)) << "the script ran";
+    EXPECT_TRUE(WaitGone(temp / "TaggleanUninstall.cmd", 10)) << "and deleted itself";
+    fs::remove_all(temp);
+}
+
 TEST(TaggleanInstaller, SelfDeleteScriptGivesUpOnALockedUninstallerAndKeepsTheFolder) {
     fs::path folder = TempFolder(L"TaggleanScriptLocked");
     fs::path uninstaller = folder / "TaggleanUninstall.exe";

@@ -93,7 +93,9 @@ void TTaggleanInstaller::ScheduleSelfDelete(const std::wstring& folder, const st
             ThrowSystemError(LoadText(TextId::SetupWriteFailed), FromWide(scriptName), error);
         }
     }
-    std::wstring commandLine = L"cmd.exe /c \"" + scriptName + L"\"";
+    // cmd.exe /c drops the first and last quote of its command when the path holds "&", "(" or
+    // ")" (a user name can), which would split the command there; the outer pair keeps the path quoted.
+    std::wstring commandLine = L"cmd.exe /c \"\"" + scriptName + L"\"\"";
     // The system's own cmd.exe: a bare name would be looked for in the uninstaller's folder first.
     wchar_t system[MAX_PATH] = {};
     UINT length = ::GetSystemDirectoryW(system, MAX_PATH);

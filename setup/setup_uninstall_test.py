@@ -131,9 +131,9 @@ def main():
             user_file_and_other_run_value_stay(setup)
             declined(setup, shots)
             confirmed_from_the_install_folder(setup)
-            # Blank, "&", "%" and a letter of the ANSI code page: written exactly, "%" doubled.
-            awkward_profile(setup, 'C:\\users\\root\\J\u00f6rg & 100% Local')
-            # A letter beyond the code page: the script names the folder by its short form.
+            # Blank, "&" and "%" in plain ASCII: the script names the folder exactly, "%" doubled.
+            awkward_profile(setup, 'C:\\users\\root\\Jo & 100% Local')
+            # Letters beyond ASCII: the script names the folder by its short form.
             awkward_profile(setup, 'C:\\users\\root\\\u03bb\u03ac\u03bc\u03b4\u03b1 & 5% Local')
         finally:
             setup.reset()

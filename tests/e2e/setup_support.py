@@ -158,7 +158,10 @@ class Setup:
 
     def count(self, image='Tagglean.exe'):
         tool = self.build / 'testapps' / 'WindowTool.exe'
-        return int(self.program(tool, 'count', image, timeout=30).stdout.strip() or 0)
+        out = self.program(tool, 'count', image, timeout=30).stdout.strip()
+        # A tool that didn't run must not read as "no picker runs".
+        assert out.isdigit(), f'WindowTool count gave {out!r}'
+        return int(out)
 
     # State ---------------------------------------------------------------------------------------
     def reset(self):
