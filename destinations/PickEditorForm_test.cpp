@@ -147,6 +147,11 @@ TEST_F(EditorWindow, FirstNavigationCreatesTheBrowserWithItsSettings) {
     EXPECT_TRUE(Logged("environment " + Utf16ToUtf8(FromWide(folder)) + "\\Varnoden\\Tagglean\\WebView2"));
     EXPECT_TRUE(Logged(Id(webView) + " statusbar 0"));
     EXPECT_TRUE(Logged(Id(webView) + " devtools 0"));
+    // Moving the window (PlaceNear does, for every pick while it is hidden) is told to the browser,
+    // which places its pop-ups from the window's position.
+    editor.Close();
+    SetWindowPos(editor.Handle(), nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(Logged(Id(webView) + " parent moved"));
     LONG_PTR exStyle = GetWindowLongPtrW(editor.Handle(), GWL_EXSTYLE);
     EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);

@@ -150,6 +150,11 @@ bool TWebViewControl::PostWebMessageAsJson(const std::wstring& json) {
     return FWebView && SUCCEEDED(FWebView->PostWebMessageAsJson(json.c_str()));
 }
 
+void TWebViewControl::ParentMoved() {
+    if (FController)
+        FController->NotifyParentWindowPositionChanged();
+}
+
 void TWebViewControl::Resize() {
     if (!FController)
         return;
