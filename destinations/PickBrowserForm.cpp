@@ -62,11 +62,13 @@ void TPickBrowserForm::Open(const std::u16string& url) {
         }
         FPlaced = true;
     }
-    FUrl = url;
-    Browser().Navigate(ToWide(url));
+    // Shown before the navigation: a browser that can't start fails inside it, at once with a
+    // loader that finds no runtime, and the window that hides for that must stay hidden.
     if (IsIconic(Handle()))
         ShowWindow(Handle(), SW_RESTORE);
     ShowAndActivate();
+    FUrl = url;
+    Browser().Navigate(ToWide(url));
 }
 
 void TPickBrowserForm::TitleChanged() {

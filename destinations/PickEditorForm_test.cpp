@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +58,13 @@ std::vector<std::string> LogLines() {
 bool Logged(const std::string& line) {
     for (const auto& logged : LogLines())
         if (logged == line)
+            return true;
+    return false;
+}
+
+bool LoggedEnding(const std::string& tail) {
+    for (const auto& logged : LogLines())
+        if (logged.size() >= tail.size() && logged.compare(logged.size() - tail.size(), tail.size(), tail) == 0)
             return true;
     return false;
 }
@@ -139,6 +147,11 @@ TEST_F(EditorWindow, FirstNavigationCreatesTheBrowserWithItsSettings) {
     EXPECT_TRUE(Logged("environment " + Utf16ToUtf8(FromWide(folder)) + "\\Varnoden\\Tagglean\\WebView2"));
     EXPECT_TRUE(Logged(Id(webView) + " statusbar 0"));
     EXPECT_TRUE(Logged(Id(webView) + " devtools 0"));
+    // Moving the window (PlaceNear does, for every pick while it is hidden) is told to the browser,
+    // which places its pop-ups from the window's position.
+    editor.Close();
+    SetWindowPos(editor.Handle(), nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(Logged(Id(webView) + " parent moved"));
     LONG_PTR exStyle = GetWindowLongPtrW(editor.Handle(), GWL_EXSTYLE);
     EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
@@ -291,6 +304,34 @@ TEST_F(EditorWindow, FailedCreationHidesTheWindowAndTellsTheOwner) {
     ASSERT_TRUE(PumpUntil([&] { return Logged(webView + " navigate https://t.example/translate/tagglean?app=App.exe"); }));
     EXPECT_TRUE(editor.Failed());  // never cleared
     EXPECT_EQ(failed, 1);
+}
+
+// A window may end its browser from the creation handler (a form that goes on failure): the
+// control must not be touched after that. It lives alone on a page that is made inaccessible once
+// it has ended, so any later read of it faults.
+TEST_F(EditorWindow, ControlEndedByItsCreationHandlerIsNotTouchedAgain) {
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent);
+    void* page = VirtualAlloc(nullptr, sizeof(TWebViewControl), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_TRUE(page);
+    auto* control = new (page) TWebViewControl(parent, L"");
+    bool ended = false;
+    control->OnCreated = [&ended, control, page](HRESULT) {
+        // Destroying the control destroys this handler too: keep what it needs on the stack.
+        bool* done = &ended;
+        TWebViewControl* self = control;
+        void* memory = page;
+        self->~TWebViewControl();
+        DWORD old = 0;
+        VirtualProtect(memory, sizeof(TWebViewControl), PAGE_NOACCESS, &old);
+        *done = true;
+    };
+    control->Navigate(L"https://t.example/translate/ended");
+    ASSERT_TRUE(PumpUntil([&] { return ended; }));
+    Pump();
+    EXPECT_FALSE(LoggedEnding(" navigate https://t.example/translate/ended"));
+    VirtualFree(page, 0, MEM_RELEASE);
+    DestroyWindow(parent);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ struct ICoreWebView2Controller : public IUnknown {
     TAGGLEAN_WV2_UNUSED(remove_AcceleratorKeyPressed)
     TAGGLEAN_WV2_UNUSED(get_ParentWindow)
     TAGGLEAN_WV2_UNUSED(put_ParentWindow)
-    TAGGLEAN_WV2_UNUSED(NotifyParentWindowPositionChanged)
+    virtual HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() = 0;
     virtual HRESULT STDMETHODCALLTYPE Close() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** webView) = 0;
 };

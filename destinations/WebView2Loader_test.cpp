@@ -40,4 +40,14 @@ TEST(WebView2Loader, EditorWindowReportsTheFailedCreation) {
     EXPECT_FALSE(editor.Visible());
 }
 
+// The loader refuses at once here, inside the first navigation: the browser window that asked
+// must not show up empty after hiding for the failure.
+TEST(WebView2Loader, BrowserWindowThatCantStartStaysHidden) {
+    if (!LoaderBesideProgram())
+        GTEST_SKIP() << "built without the WebView2 SDK, so there is no loader beside the program";
+    TPickBrowserForm browser(L"");
+    browser.Open(u"about:blank");  // not a web address, so nothing goes to the default browser
+    EXPECT_FALSE(browser.Visible());
+}
+
 }  // namespace

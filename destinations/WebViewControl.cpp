@@ -11,7 +11,8 @@ namespace {
 template <class Method>
 auto WhileAlive(const std::shared_ptr<TWebViewControl*>& self, Method method) {
     return [weak = std::weak_ptr<TWebViewControl*>(self), method](auto... args) -> HRESULT {
-        if (auto alive = weak.lock())
+        auto alive = weak.lock();
+        if (alive && *alive)
             method(**alive, args...);
         return S_OK;
     };
@@ -27,6 +28,10 @@ TWebViewControl::~TWebViewControl() {
 }
 
 void TWebViewControl::Close() {
+    // A handler that runs right now holds the shared pointer; it finds the control gone by the
+    // pointer it shares, not by the pointer's expiry.
+    if (FSelf)
+        *FSelf = nullptr;
     FSelf.reset();
     OnCreated = nullptr;
     if (FController)
@@ -135,13 +140,19 @@ void TWebViewControl::Completed(HRESULT result) {
     std::weak_ptr<TWebViewControl*> weak = FSelf;
     if (OnCreated)
         OnCreated(result);
-    if (weak.expired() || url.empty() || !FWebView)
+    auto alive = weak.lock();
+    if (!alive || !*alive || url.empty() || !FWebView)
         return;
     FWebView->Navigate(url.c_str());
 }
 
 bool TWebViewControl::PostWebMessageAsJson(const std::wstring& json) {
     return FWebView && SUCCEEDED(FWebView->PostWebMessageAsJson(json.c_str()));
+}
+
+void TWebViewControl::ParentMoved() {
+    if (FController)
+        FController->NotifyParentWindowPositionChanged();
 }
 
 void TWebViewControl::Resize() {

@@ -26,6 +26,8 @@ public:
     bool PostWebMessageAsJson(const std::wstring& json);
     // Follows the parent's client area.
     void Resize();
+    // The parent moved: the browser places its own pop-ups (lists, dialogs) from where it was.
+    void ParentMoved();
     // Ends the browser; done before its parent window goes.
     void Close();
 

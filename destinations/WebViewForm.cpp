@@ -67,6 +67,9 @@ LRESULT CALLBACK TWebViewForm::WindowProc(HWND window, UINT message, WPARAM wPar
         case WM_SIZE:
             form->FBrowser.Resize();
             return 0;
+        case WM_MOVE:
+            form->FBrowser.ParentMoved();
+            return 0;
         case WM_CLOSE:
             form->HideForm();
             return 0;

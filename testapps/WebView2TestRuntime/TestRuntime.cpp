@@ -274,6 +274,7 @@ public:
     }
 
     HWND Window = nullptr;
+    int Number() const { return FNumber; }
 
 private:
     std::wstring Caption() const { return L"#" + std::to_wstring(FNumber) + L" " + FUrl; }
@@ -311,6 +312,11 @@ public:
         if (FWebView)
             MoveWindow(FWebView->Window, bounds.left, bounds.top, bounds.right - bounds.left,
                        bounds.bottom - bounds.top, TRUE);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+        if (FWebView)
+            Log(L"#" + std::to_wstring(FWebView->Number()) + L" parent moved");
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Close() override {
