@@ -283,6 +283,61 @@ TEST_F(EditorWindow, NewWindowsInsideTheServiceShareOneBrowserWindow) {
     EXPECT_FALSE(browser->Visible());
 }
 
+int Count(const std::string& line) {
+    int count = 0;
+    for (const auto& logged : LogLines())
+        count += logged == line;
+    return count;
+}
+
+// Typing reaches the page without a click: activating a window hands the keyboard focus on to its
+// page, also when the browser is still being created then; a browser whose window doesn't have the
+// focus when it is ready leaves the focus where it is.
+TEST_F(EditorWindow, ActivatedWindowsHandTheFocusToTheirPage) {
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent);
+    {
+        TWebViewControl unfocused(parent, L"");
+        bool created = false;
+        unfocused.OnCreated = [&created](HRESULT) { created = true; };
+        unfocused.Navigate(L"https://t.example/translate/unfocused");
+        ASSERT_TRUE(PumpUntil([&] { return created; }));
+        EXPECT_FALSE(LoggedEnding(" focus programmatic"));
+    }
+    DestroyWindow(parent);
+
+    editor.ChooseProject(u"App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    std::string webView = Id(WebViewOf("TPickEditorForm"));
+    HWND page = FindTestWebView(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(PumpUntil([&] { return Logged(webView + " navigate https://t.example/translate/tagglean?app=App.exe"); }));
+    EXPECT_EQ(Count(webView + " focus programmatic"), 1);
+    EXPECT_EQ(GetFocus(), page);
+
+    // Another window takes the focus; the next opening activates the editor and the page has it again.
+    HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(other);
+    SetForegroundWindow(other);
+    Pump();
+    EXPECT_EQ(GetFocus(), other);
+    editor.OpenString(u"P1", 7, u"a b\u200B", u"de", true, u"fi");
+    Pump();
+    EXPECT_EQ(Count(webView + " focus programmatic"), 2);
+    EXPECT_EQ(GetFocus(), page);
+
+    // The browser window, created and shown from the editor page, takes it the same way.
+    ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"https://t.example/translate/projects/1"));
+    ASSERT_NE(editor.TranslateForm(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickBrowserForm") > 0; }));
+    std::string browserView = Id(WebViewOf("TPickBrowserForm"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate https://t.example/translate/projects/1"); }));
+    EXPECT_EQ(Count(browserView + " focus programmatic"), 1);
+    EXPECT_EQ(GetFocus(), FindTestWebView(WebViewOf("TPickBrowserForm")));
+    DestroyWindow(other);
+}
+
 TEST_F(EditorWindow, FailedCreationHidesTheWindowAndTellsTheOwner) {
     HANDLE fail = CreateFileW(BesideProgram(TestRuntimeFailName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

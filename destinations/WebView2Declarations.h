@@ -17,6 +17,13 @@ struct ICoreWebView2Environment;
 struct ICoreWebView2NewWindowRequestedEventArgs;
 struct ICoreWebView2WebMessageReceivedEventArgs;
 
+// Why the focus moves into the web view; a 32-bit value in the ABI. We only ever move it by code.
+enum COREWEBVIEW2_MOVE_FOCUS_REASON : INT32 {
+    COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0,
+    COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT = 1,
+    COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS = 2,
+};
+
 struct ICoreWebView2Settings : public IUnknown {
     TAGGLEAN_WV2_UNUSED(get_IsScriptEnabled)
     TAGGLEAN_WV2_UNUSED(put_IsScriptEnabled)
@@ -128,7 +135,7 @@ struct ICoreWebView2Controller : public IUnknown {
     TAGGLEAN_WV2_UNUSED(add_ZoomFactorChanged)
     TAGGLEAN_WV2_UNUSED(remove_ZoomFactorChanged)
     TAGGLEAN_WV2_UNUSED(SetBoundsAndZoomFactor)
-    TAGGLEAN_WV2_UNUSED(MoveFocus)
+    virtual HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) = 0;
     TAGGLEAN_WV2_UNUSED(add_MoveFocusRequested)
     TAGGLEAN_WV2_UNUSED(remove_MoveFocusRequested)
     TAGGLEAN_WV2_UNUSED(add_GotFocus)

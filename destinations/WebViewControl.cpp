@@ -123,6 +123,8 @@ void TWebViewControl::ControllerCreated(HRESULT result, ICoreWebView2Controller*
         &token);
     Resize();
     FController->put_IsVisible(TRUE);
+    if (GetFocus() == FParent)
+        ParentFocused();
     Completed(S_OK);
 }
 
@@ -153,6 +155,11 @@ bool TWebViewControl::PostWebMessageAsJson(const std::wstring& json) {
 void TWebViewControl::ParentMoved() {
     if (FController)
         FController->NotifyParentWindowPositionChanged();
+}
+
+void TWebViewControl::ParentFocused() {
+    if (FController)
+        FController->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void TWebViewControl::Resize() {

@@ -28,6 +28,9 @@ public:
     void Resize();
     // The parent moved: the browser places its own pop-ups (lists, dialogs) from where it was.
     void ParentMoved();
+    // The parent got the keyboard focus: hand it on to the page, so typing reaches it without a
+    // click. A browser still being created takes it when it is ready, if the parent has it then.
+    void ParentFocused();
     // Ends the browser; done before its parent window goes.
     void Close();
 

@@ -70,6 +70,9 @@ LRESULT CALLBACK TWebViewForm::WindowProc(HWND window, UINT message, WPARAM wPar
         case WM_MOVE:
             form->FBrowser.ParentMoved();
             return 0;
+        case WM_SETFOCUS:  // activating the window puts the focus here
+            form->FBrowser.ParentFocused();
+            return 0;
         case WM_CLOSE:
             form->HideForm();
             return 0;

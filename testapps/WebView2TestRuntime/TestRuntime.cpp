@@ -1,8 +1,9 @@
 // A test-only WebView2 runtime, built as WebView2Loader.dll and put beside a copy of the picker
 // in place of Microsoft's loader. It is no browser: each web view is a plain child window that
-// shows the address it was sent to. It writes every navigation and every posted message to
-// WebView2TestRuntime.log beside it, and takes the page's side on WM_COPYDATA commands
-// (TestRuntimeControl.h): web messages, new-window requests and title changes. Never shipped.
+// shows the address it was sent to. It writes every navigation, every posted message and every
+// focus move to WebView2TestRuntime.log beside it, and takes the page's side on WM_COPYDATA
+// commands (TestRuntimeControl.h): web messages, new-window requests and title changes. Never
+// shipped.
 #include <windows.h>
 #include <objbase.h>
 
@@ -312,6 +313,18 @@ public:
         if (FWebView)
             MoveWindow(FWebView->Window, bounds.left, bounds.top, bounds.right - bounds.left,
                        bounds.bottom - bounds.top, TRUE);
+        return S_OK;
+    }
+    // Like the real browser, gives the keyboard focus to the web view's window.
+    HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+        if (!FWebView)
+            return E_UNEXPECTED;
+        const wchar_t* names[] = {L"programmatic", L"next", L"previous"};
+        bool known = reason >= 0 && reason < 3;
+        Log(L"#" + std::to_wstring(FWebView->Number()) + L" focus " + (known ? names[reason] : L"?"));
+        if (!known)
+            return E_INVALIDARG;
+        SetFocus(FWebView->Window);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
