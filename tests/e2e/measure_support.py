@@ -72,10 +72,17 @@ def counters(session, build, image):
     return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2)}
 
 
-def unix_pid(process):
-    """The Linux process of a Windows program started by the session: the runner's only child."""
-    children = pathlib.Path(f'/proc/{process.pid}/task/{process.pid}/children').read_text().split()
-    return int(children[0])
+def unix_pid(exe):
+    """The Linux process of a running Windows program, found by its command line (Wine starts the
+    program as a process of its own, not as a child of the runner)."""
+    wanted = windows_path(exe).lower().encode()
+    for cmdline in pathlib.Path('/proc').glob('[0-9]*/cmdline'):
+        try:
+            if cmdline.read_bytes().split(b'\0')[0].lower() == wanted:
+                return int(cmdline.parent.name)
+        except OSError:
+            continue
+    raise AssertionError(f'no process runs {exe}')
 
 
 def wakeups(pid):
