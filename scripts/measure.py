@@ -20,8 +20,15 @@ from winetest import Session, wait_until  # noqa: E402
 
 BUILD = ROOT / 'build' / 'win64'
 TESTAPPS = BUILD / 'testapps'
-HIGHLIGHT = 'TaggleanHighlight'
-FLOOR_FRAME = 'TaggleanFloorFrame'
+BLOCKS = 4
+HIGHLIGHT, FLOOR_FRAME = 'TaggleanHighlight', 'TaggleanFloorFrame'
+FRAME_CLASS = object()  # the frame window of whichever side runs
+
+
+def toggle_picking(tool):
+    """Picking on or off, as the tray menu's item does; the hook comes and goes with it."""
+    tool.post(MAIN_CLASS, WM_COMMAND, CMD_PICKING)
+    time.sleep(0.5)
 
 
 def load():
@@ -79,17 +86,6 @@ def main():
         write_settings(session, {app.exe_path: {'destination': 'desktop'}})
         wait_until(lambda: tool.rect('TMainForm'), timeout=60, what='the desktop stand-in')
 
-        # Floors first, each alone with its hook.
-        floor = session.start(TESTAPPS / 'FloorPick.exe', seconds=3600)
-        time.sleep(2)
-        floor_latency = driver.times('latency', args.picks, *with_id, windows_path(stamps))
-        stop(floor)
-        floor = session.start(TESTAPPS / 'FloorFrame.exe', seconds=3600)
-        time.sleep(2)
-        floor_move = driver.times('frames', 'move', args.picks, *with_id, *without_id, FLOOR_FRAME)
-        floor_click = driver.times('frames', 'click', args.picks, *without_id, 0, 0, FLOOR_FRAME)
-        stop(floor)
-
         tray = session.start(TESTAPPS / 'FloorTray.exe', seconds=3600)
         picker = start_picker(session, BUILD, seconds=3600)
         time.sleep(5)
@@ -98,22 +94,43 @@ def main():
         # The floor idles at the same time, under the same load.
         programs = [BUILD / 'Tagglean.exe', TESTAPPS / 'FloorTray.exe']
         idle_on, tray_on = idle(programs, args.idle_seconds)
-        tool.post(MAIN_CLASS, WM_COMMAND, CMD_PICKING)
-        time.sleep(1)
+        toggle_picking(tool)
         idle_off, tray_off = idle(programs, args.idle_seconds)
-        tool.post(MAIN_CLASS, WM_COMMAND, CMD_PICKING)
-        time.sleep(1)
         stop(tray)
 
-        picker_move = driver.times('frames', 'move', args.picks, *with_id, *without_id, HIGHLIGHT)
-        picker_click = driver.times('frames', 'click', args.picks, *without_id, 0, 0, HIGHLIGHT)
+        # Picker and floor take turns in blocks, so a change in the machine's load falls on both.
+        def turns(floor_exe, *step, with_picker=True):
+            picked, floored = [], []
+            for block in range(BLOCKS):
+                for side in ((0, 1) if block % 2 == 0 else (1, 0)):
+                    if side == 0:
+                        floor = session.start(TESTAPPS / floor_exe, seconds=3600)
+                        time.sleep(1.5)
+                        floored += driver.times(*(FLOOR_FRAME if word == FRAME_CLASS else word for word in step))
+                        stop(floor)
+                    elif with_picker:
+                        toggle_picking(tool)
+                        picked += driver.times(*(HIGHLIGHT if word == FRAME_CLASS else word for word in step))
+                        toggle_picking(tool)
+            return picked, floored
+
+        per_block = max(1, args.picks // BLOCKS)
+        picker_move, floor_move = turns('FloorFrame.exe', 'frames', 'move', per_block, *with_id, *without_id,
+                                        FRAME_CLASS)
+        picker_click, floor_click = turns('FloorFrame.exe', 'frames', 'click', per_block, *without_id, 0, 0,
+                                          FRAME_CLASS)
         # The pick route to the desktop tool: measured only where picks open there.
+        toggle_picking(tool)
         probe = driver.times('latency', 3, *with_id, windows_path(stamps), timeout=60)
+        toggle_picking(tool)
         if any(v is not None for v in probe):
-            picker_latency = driver.times('latency', args.picks, *with_id, windows_path(stamps))
+            picker_latency, floor_latency = turns('FloorPick.exe', 'latency', per_block, *with_id, windows_path(stamps))
         else:
             picker_latency = None
+            floor_latency = turns('FloorPick.exe', 'latency', per_block, *with_id, windows_path(stamps),
+                                  with_picker=False)[1]
             notes.append('pick latency: no pick reached the stand-in; this build opens no string in the desktop tool')
+        toggle_picking(tool)
 
         # Soak: counters at the start, every 250 picks and at the end.
         done = 0

@@ -1,6 +1,6 @@
 // Measurement tool: the resource counters of a running process, read from outside as a task
 // manager would, so the picker carries no measuring code of its own.
-//   ProcessCounters <image.exe>
+//   ProcessCounters <image.exe> [--regions]
 // Prints one line for the first process of that image (of this tool's width):
 //   "pid P gdi G user U handles H private B working B kernel_ms K user_ms M"
 // Wine answers GetGuiResources, GetProcessHandleCount and PrivateUsage with 0, so where the system
@@ -8,14 +8,18 @@
 // handle table (its address is in the process environment block), USER objects as the process's
 // windows (top-level, child and message-only; menus and icons are not counted), handles from the
 // system's process list, private bytes as the committed private regions of its address space.
+// --regions also lists the committed private memory by allocation, largest first, to see where
+// private bytes go ("region <base> <bytes>").
 // Exit code 0 when the process was found and read, 1 when not, 2 on bad usage.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <map>
 #include <vector>
 
 #include "UniqueHandle.h"
@@ -125,24 +129,26 @@ DWORD HandlesFromProcessList(DWORD processId) {
     }
 }
 
-unsigned long long CommittedPrivateBytes(HANDLE process) {
-    unsigned long long total = 0;
+// Committed private bytes by allocation base.
+std::map<void*, unsigned long long> CommittedPrivateRegions(HANDLE process) {
+    std::map<void*, unsigned long long> allocations;
     MEMORY_BASIC_INFORMATION region{};
     for (char* address = nullptr;
          VirtualQueryEx(process, address, &region, sizeof region) == sizeof region;
          address = static_cast<char*>(region.BaseAddress) + region.RegionSize) {
         if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            total += region.RegionSize;
+            allocations[region.AllocationBase] += region.RegionSize;
         if (region.RegionSize == 0)
             break;
     }
-    return total;
+    return allocations;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2)
+    bool regions = argc == 3 && std::wcscmp(argv[2], L"--regions") == 0;
+    if (argc != 2 && !regions)
         return 2;
     DWORD processId = FindProcess(argv[1]);
     if (!processId)
@@ -164,9 +170,17 @@ int wmain(int argc, wchar_t** argv) {
     if (!gdi) gdi = CountGdiObjects(process.get());
     if (!userObjects) userObjects = CountWindows(processId);
     if (!handles) handles = HandlesFromProcessList(processId);
-    if (!privateBytes) privateBytes = CommittedPrivateBytes(process.get());
+    auto allocations = CommittedPrivateRegions(process.get());
+    if (!privateBytes)
+        for (const auto& [base, bytes] : allocations) privateBytes += bytes;
     std::printf("pid %lu gdi %lu user %lu handles %lu private %llu working %llu kernel_ms %llu user_ms %llu\n",
                 processId, gdi, userObjects, handles, privateBytes, static_cast<unsigned long long>(memory.WorkingSetSize),
                 Milliseconds(kernel), Milliseconds(user));
+    if (regions) {
+        std::vector<std::pair<unsigned long long, void*>> largest;
+        for (const auto& [base, bytes] : allocations) largest.emplace_back(bytes, base);
+        std::sort(largest.rbegin(), largest.rend());
+        for (const auto& [bytes, base] : largest) std::printf("region %p %llu\n", base, bytes);
+    }
     return 0;
 }
