@@ -7,6 +7,7 @@
 #include "PickMessages.h"
 #include "PathText.h"
 #include "SystemError.h"
+#include "UnavailableEditor.h"
 #include "Texts.h"
 #include "WideText.h"
 
@@ -55,6 +56,7 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     FReader = std::make_unique<TPickReaderThread>(
         [this](std::unique_ptr<TPickResult> result) { ReaderResult(std::move(result)); });
     FeedCharacterSets();
+    CreateEditor();
     FNotice = std::make_unique<TPickNoticeForm>();
     FStringsMenu.reset(CreatePopupMenu());
     FTrayMenu = std::make_unique<TPickTrayMenu>();
@@ -73,14 +75,29 @@ TPickMainForm::~TPickMainForm() {
         UnregisterHotKey(FHandle, kHotKeyId);
     FHook.reset();
     FReader.reset();
+    // The editor outlives the settings below; it must not store its bounds into freed settings.
+    FEditor->OnHide = nullptr;
     FHighlight.reset();
     FStringsResult.reset();
     FRegistry.reset();
     KillTimer(FHandle, kModifierTimer);
+    KillTimer(FHandle, DesktopTimerId);
+    FEditor.reset();
     FTray.reset();
     FTrayMenu.reset();
     FStringsMenu.reset();
     FNotice.reset();
+}
+
+void TPickMainForm::CreateEditor() {
+    // The WebView2 editor window isn't built into this picker yet: its stand-in says WebView2 is
+    // unavailable, so Cloud picks open in the default browser.
+    FEditor = std::make_unique<TPickUnavailableEditor>();
+    FEditor->TranslateUrl = FRegistry->TranslateUrl;
+    FEditor->OnProject = [this](const std::u16string& guid, const std::u16string& name) { EditorProject(guid, name); };
+    FEditor->OnLanguage = [this](const std::u16string& language, bool fixed) { EditorLanguage(language, fixed); };
+    FEditor->OnFailed = [this] { EditorFailed(); };
+    FEditor->OnHide = [this] { EditorHide(); };
 }
 
 void TPickMainForm::FeedCharacterSets() {
@@ -159,76 +176,6 @@ void TPickMainForm::ReaderResult(std::unique_ptr<TPickResult> result) {
         FHighlight->Hide();
 }
 
-void TPickMainForm::HandleClick(std::unique_ptr<TPickResult> result) {
-    FLastPoint = result->Point();
-    FHasLastPoint = true;
-    FNotice->HideNotice();
-    if (result->HasRect())
-        FHighlight->ShowAt(result->Rect, !result->Strings().empty());
-    switch (result->Strings().size()) {
-    case 0:
-        if (std::u16string message = ReasonMessage(*result); !message.empty())
-            ShowNotice(message);
-        break;
-    case 1:
-        try {
-            OpenPick(*result, 0);
-        } catch (const EError& error) {
-            ShowNotice(error.Message());
-        }
-        break;
-    default:
-        ShowStringsMenu(std::move(result));
-        break;
-    }
-}
-
-void TPickMainForm::ShowStringsMenu(std::unique_ptr<TPickResult> result) {
-    FStringsResult = std::move(result);
-    FStringsMenu.reset(CreatePopupMenu());
-    const auto& strings = FStringsResult->Strings();
-    for (size_t i = 0; i < strings.size(); ++i) {
-        std::wstring caption = ToWide(StringsMenuCaption(strings[i].Id, strings[i].Text));
-        AppendMenuW(FStringsMenu.get(), MF_STRING, cmdFirstString + i, caption.c_str());
-    }
-    PopupMenuAt(FStringsMenu.get(), FHandle, POINT{FStringsResult->Point().X, FStringsResult->Point().Y});
-}
-
-void TPickMainForm::StringItemClick(size_t index) {
-    if (FStringsResult && index < FStringsResult->Strings().size())
-        OpenPick(*FStringsResult, index);
-}
-
-void TPickMainForm::OpenPick(const TPickResult& result, size_t index) {
-    FHighlight->Hide();
-    const TPickString& picked = result.Strings().at(index);
-    (void)picked;
-    FRegistry->Get(result.ExePath);
-    FLastExe = result.ExePath;
-    // Opening the string at the application's destination (editor window, browser or desktop
-    // tool) is not built yet; the pick ends here with the frame hidden.
-}
-
-void TPickMainForm::TrayMenuPopup() {
-    // The editor, the project choice and signing out need the editor window, which is not built
-    // yet, so they stay disabled.
-    FTrayMenu->SetEnabled(cmdEditor, false);
-    FTrayMenu->SetEnabled(cmdProject, false);
-    FTrayMenu->SetEnabled(cmdSignOut, false);
-    FTrayMenu->SetEnabled(cmdDestination, !FLastExe.empty());
-    if (FLastExe.empty()) {
-        FTrayMenu->SetCaption(cmdProject, ToWide(LoadText(TextId::TrayProjectItem)));
-        FTrayMenu->SetCaption(cmdDestination, ToWide(LoadText(TextId::TrayDestinationItem)));
-        return;
-    }
-    std::u16string fileName(FileNameOf(FLastExe));
-    FTrayMenu->SetCaption(cmdProject, ToWide(FormatText(TextId::TrayProjectOfItem, {fileName})));
-    FTrayMenu->SetCaption(cmdDestination, ToWide(FormatText(TextId::TrayDestinationOfItem, {fileName})));
-    const TPickApp& app = FRegistry->Get(FLastExe);
-    FTrayMenu->SetChecked(cmdTranslate, app.Destination == pdTranslate);
-    FTrayMenu->SetChecked(cmdDesktop, app.Destination == pdDesktop);
-}
-
 void TPickMainForm::PickingItemClick() {
     SetPicking(!Picking());
 }
@@ -266,17 +213,18 @@ void TPickMainForm::ModifierTimerTimer() {
 }
 
 void TPickMainForm::HandleCommand(UINT command) {
-    if (command >= cmdFirstString) {
-        StringItemClick(command - cmdFirstString);
-        return;
-    }
     switch (command) {
     case cmdPicking: PickingItemClick(); break;
+    case cmdEditor: EditorItemClick(); break;
+    case cmdProject: ProjectItemClick(); break;
+    case cmdTranslate:
+    case cmdDesktop: DestinationItemClick(command); break;
+    case cmdSignOut: SignOutItemClick(); break;
     case cmdCtrl:
     case cmdCtrlAlt: ModifierItemClick(command); break;
     case cmdStart: StartItemClick(); break;
     case cmdQuit: QuitItemClick(); break;
-    default: break;  // editor, project, destination and sign-out commands come with the editor window
+    default: break;
     }
 }
 
@@ -306,6 +254,8 @@ LRESULT TPickMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kModifierTimer)
             ModifierTimerTimer();
+        else if (wParam == DesktopTimerId)
+            DesktopTimerTimer();
         return 0;
     case WM_COMMAND:
         HandleCommand(LOWORD(wParam));

@@ -3,18 +3,24 @@
 // windows, the tray icon with its menu and the hotkey, and the place where every pick ends.
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "DesktopWait.h"
+#include "PickEditor.h"
 #include "PickHighlight.h"
 #include "PickHook.h"
 #include "PickNotice.h"
 #include "PickReaderThread.h"
 #include "PickRegistry.h"
+#include "PickRoute.h"
 #include "PickTrayIcon.h"
 #include "PickTrayMenu.h"
 
 constexpr wchar_t PickMainWindowClass[] = L"TPickMainForm";
+constexpr UINT_PTR DesktopTimerId = 2;
+constexpr UINT DesktopTimerMs = 500;
 
 // Destroys the main window once it no longer reaches its form, which may be gone or half built.
 struct TMainWindowDestroyer {
@@ -42,11 +48,36 @@ private:
     void HandleTray(LPARAM event);
 
     void ReaderResult(std::unique_ptr<TPickResult> result);
+
+    // Pick handling (PickOpen.cpp).
     void HandleClick(std::unique_ptr<TPickResult> result);
     void ShowStringsMenu(std::unique_ptr<TPickResult> result);
-    void StringItemClick(size_t index);
+    void PopupStringsMenu();
+    void StringItemClick(const std::shared_ptr<TPickResult>& result, size_t index);
     void OpenPick(const TPickResult& result, size_t index);
+    TPickDestination AskDestination(const std::u16string& exePath);
+    void OpenInEditor(const std::u16string& exePath, std::int32_t id, const std::u16string& text,
+                      const std::u16string& detected, const TPickPlace& place);
+    void ChooseProjectOf(const std::u16string& exePath, const TPickPlace& place);
+    void OpenInBrowser(const std::u16string& exePath, std::int32_t id);
+    void EditorProject(const std::u16string& guid, const std::u16string& name);
+    void EditorLanguage(const std::u16string& language, bool fixed);
+    void EditorFailed();
+    void EditorHide();
     void TrayMenuPopup();
+    void EditorItemClick();
+    void ProjectItemClick();
+    void DestinationItemClick(UINT command);
+    void SignOutItemClick();
+
+    // The desktop route (PickDesktopRoute.cpp).
+    void OpenInDesktop(const std::u16string& exePath, const std::u16string& project, std::int32_t id,
+                       const std::u16string& text, const std::u16string& detected);
+    void StartDesktop(const std::u16string& exePath, const std::u16string& project, std::int32_t id,
+                      const std::u16string& text, const std::u16string& detected);
+    std::u16string ChooseProjectFile(const std::u16string& exePath);
+    void DesktopTimerTimer();
+    void SetDesktopTimer(bool enabled);
 
     void PickingItemClick();
     void ModifierItemClick(UINT command);
@@ -54,6 +85,7 @@ private:
     void QuitItemClick();
     void ModifierTimerTimer();
     void ShowWelcome();
+    void CreateEditor();
     void FeedCharacterSets();
     std::u16string ModifierText() const;
 
@@ -65,14 +97,22 @@ private:
     std::unique_ptr<TPickHookThread> FHook;
     std::unique_ptr<TPickReaderThread> FReader;
     std::unique_ptr<TPickHighlight> FHighlight;
+    std::unique_ptr<TPickEditor> FEditor;
     std::unique_ptr<TPickNoticeForm> FNotice;
     std::unique_ptr<TPickTrayMenu> FTrayMenu;
     std::unique_ptr<TPickTrayIcon> FTray;
     UniqueMenu FStringsMenu;
-    std::unique_ptr<TPickResult> FStringsResult;
+    // Shared with an open strings menu, so a newer pick can't free the result under it.
+    std::shared_ptr<TPickResult> FStringsResult;
+    bool FStringsMenuOpen = false;
+    bool FStringsMenuAgain = false;  // a newer pick's menu is to show when the open one has closed
     bool FHotKeyRegistered = false;
     std::u16string FLastExe;
     TPickPoint FLastPoint;
     bool FHasLastPoint = false;
+    // FPending, FHasPending and FChoosingExe: the pick that waits for a project.
+    TPickProjectWait FProjectWait;
+    // FDesktopPending and the start of its wait; FDesktopTimer polls while it waits.
+    TPickDesktopWait FDesktopWait;
     UINT FTaskbarCreated = 0;
 };

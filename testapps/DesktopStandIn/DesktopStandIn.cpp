@@ -31,6 +31,8 @@ struct StandInConfig {
     bool hidden = false;
 };
 StandInConfig Config;
+// What the window shows: what it is, and the last payload it was given.
+std::wstring Shown = L"Varnoden Desktop stand-in (a test program, not the tool)";
 
 std::wstring Environment(const wchar_t* name) {
     wchar_t value[32768];
@@ -78,8 +80,11 @@ LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         char tag[32];
         wsprintfA(tag, "%lX", static_cast<unsigned long>(data->dwData));
-        Record("payload " + std::string(tag) + " " +
-               std::string(static_cast<const char*>(data->lpData), data->cbData));
+        std::string payload(static_cast<const char*>(data->lpData), data->cbData);
+        Record("payload " + std::string(tag) + " " + payload);
+        Shown = L"Varnoden Desktop stand-in (a test program, not the tool)\r\n\r\nLast string given:\r\n" +
+                std::wstring(payload.begin(), payload.end());
+        InvalidateRect(hwnd, nullptr, TRUE);
         if (Config.hangMs)
             Sleep(Config.hangMs);
         if (data->dwData != DesktopMessageTag)
@@ -87,6 +92,17 @@ LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (Config.reply == 1)
             SetForegroundWindow(hwnd);
         return Config.reply;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        RECT rect;
+        GetClientRect(hwnd, &rect);
+        InflateRect(&rect, -8, -8);
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, Shown.c_str(), static_cast<int>(Shown.size()), &rect, DT_WORDBREAK | DT_NOPREFIX);
+        EndPaint(hwnd, &paint);
+        return 0;
     }
     case WM_DESTROY:
         PostQuitMessage(0);

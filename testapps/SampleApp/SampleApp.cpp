@@ -1,5 +1,5 @@
 // A sample in-context application for the picker's tests: buttons and labels whose texts carry
-// hidden ids, one text with several ids, one without, and a label that draws its own text and is
+// hidden ids, texts with two and three ids, one without, and a label that draws its own text and is
 // reachable only through the in-context protocol. It prints what it sees on stdout.
 //   SampleApp [--chars 200C,200D,202C,202D] [--at X Y] [--protocol answer|off|silent|refuse|slow:MS|slow-once:MS]
 //             [--language-module PATH]
@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
     AddControl(mainWindow, "cancel", L"BUTTON", L"Cancel", 160, 20, 120, 30);
     AddControl(mainWindow, "name", L"STATIC", WithId(L"Name:", 502), 20, 70, 200, 24);
     AddControl(mainWindow, "several", L"STATIC", WithId(L"Save", 503) + WithId(L" all files", 504), 20, 110, 260, 24);
+    AddControl(mainWindow, "three", L"STATIC", WithId(L"Copy", 506) + WithId(L" & paste", 507) + WithId(L" here", 508),
+               300, 70, 160, 24);
     DrawnText = WithId(L"Drawn", 505);
     DrawnLabel = AddControl(mainWindow, "drawn", L"TaggleanSampleDrawnLabel", L"", 20, 150, 260, 24);
 

@@ -5,6 +5,8 @@
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8
+//   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
+//                                                        file: a stand-in for the default browser
 // Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -62,6 +64,24 @@ int CountProcesses(const wchar_t* image) {
     return count;
 }
 
+int Record(int argc, wchar_t** argv) {
+    std::wstring line;
+    for (int i = 3; i < argc; ++i)
+        line += (i > 3 ? L" " : L"") + std::wstring(argv[i]);
+    line += L"\n";
+    std::string bytes(line.size() * 3, '\0');
+    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+    HANDLE file = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -79,6 +99,8 @@ int wmain(int argc, wchar_t** argv) {
         wprintf(L"%d\n", count);
         return count > 0 ? 0 : 1;
     }
+    if (command == L"record")
+        return Record(argc, argv);
     HWND window = FindWindowW(argv[2], nullptr);
     if (command == L"post" && argc >= 4) {
         if (!window)

@@ -63,8 +63,8 @@ class Lines:
 class SampleApp:
     """The sample in-context application, with the screen rectangles of its controls."""
 
-    def __init__(self, session, build, *args):
-        exe = build / 'testapps' / 'SampleApp' / 'SampleApp.exe'
+    def __init__(self, session, build, *args, exe=None):
+        exe = exe or build / 'testapps' / 'SampleApp' / 'SampleApp.exe'
         self.lines = Lines(session.start(exe, *args))
         self.lines.wait_for('ready', timeout=60)
         self.pid = int(self.lines.wait_for('ready').split()[1])

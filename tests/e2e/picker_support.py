@@ -3,6 +3,7 @@ start and stop it, and how to read its windows with the window tool."""
 import json
 import pathlib
 import subprocess
+import time
 
 from winetest import wait_until
 
@@ -11,6 +12,45 @@ HIGHLIGHT_CLASS = 'TaggleanHighlight'
 MAIN_CLASS = 'TPickMainForm'
 WM_CLOSE, WM_COMMAND, WM_HOTKEY = 0x0010, 0x0111, 0x0312
 CMD_PICKING, CMD_CTRL, CMD_CTRL_ALT, CMD_START, CMD_QUIT = 100, 107, 108, 109, 110
+DIALOG_CLASS = '#32770'  # the system's dialog class: the destination question is a task dialog
+DESKTOP_TAG = '56524E50'
+
+
+def windows_path(path):
+    """A Linux path as a Wine program sees it."""
+    return 'Z:' + str(path).replace('/', '\\')
+
+
+class StandInRecord:
+    """The desktop stand-in's record file: the projects it opened and the payloads it took."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def lines(self):
+        return self.path.read_text(encoding='utf-8').splitlines() if self.path.exists() else []
+
+    def opened(self):
+        return [line[len('opened '):] for line in self.lines() if line.startswith('opened ')]
+
+    def payloads(self):
+        prefix = f'payload {DESKTOP_TAG} '
+        return [json.loads(line[len(prefix):]) for line in self.lines() if line.startswith(prefix)]
+
+
+def answer_question(session, tool, keys):
+    """Waits for the destination question, gives it the keyboard as a user's click would (there is
+    no window manager here), presses keys and waits until it is gone."""
+    _, left, top, right, _ = wait_until(lambda: (r := tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
+                                        timeout=20, what='the destination question')
+    session.xdotool('mousemove', (left + right) // 2, top + 34)  # its main instruction
+    session.xdotool('click', 1)
+    time.sleep(0.5)
+    for key in keys:
+        session.xdotool('key', key)
+        time.sleep(0.3)
+    wait_until(lambda: (r := tool.rect(DIALOG_CLASS)) is None or r[0] == 0, timeout=15,
+               what='the question closed')
 
 
 def settings_file(session):
@@ -57,12 +97,13 @@ class WindowTool:
 
 
 class Picker:
-    """Tagglean.exe started in the session; waits until its main window exists."""
+    """Tagglean.exe started in the session; waits until its main window exists. exe: another copy
+    of the program; env: more environment for it and for what it starts."""
 
-    def __init__(self, session, build):
+    def __init__(self, session, build, exe=None, env=None, seconds=120):
         self.session = session
         self.tool = WindowTool(session, build)
-        self.process = session.start(build / 'Tagglean.exe')
+        self.process = session.start(exe or build / 'Tagglean.exe', env=env, seconds=seconds)
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
 
     def command(self, command):

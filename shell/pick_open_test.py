@@ -1,0 +1,367 @@
+"""Where picks open, end to end: the real picker, the sample in-context application and the desktop
+tool's stand-in under Wine. The destination question is the real task dialog, answered with the
+keyboard; the tray menu is opened by the picker's own tray message and read from the screen, since
+clicking Wine's notification area is impractical. No WebView2 runtime exists under Wine, so Cloud
+picks take the browser route; a recording handler for https stands in for the default browser."""
+import json
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import time
+
+from capture_support import SampleApp, build_dir
+from picker_support import (DIALOG_CLASS, MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, read_settings,
+                            settings_file, windows_path)
+from winetest import Session, wait_until
+
+BUILD = build_dir()
+MENU_CLASS = '#32768'    # the system's class of popup menus
+WM_PICK_TRAY = 0x8000 + 20
+WM_RBUTTONUP = 0x0205
+CMD_TRANSLATE, CMD_DESKTOP = 104, 105
+# Wine's shell reads URL handlers from HKEY_CLASSES_ROOT only; the prefix's own is put back after.
+BROWSER_KEY = r'HKCR\https\shell\open\command'
+
+NO_STRING_501 = ('The project open in Varnoden has no string 501. Build the application again from the '
+                 'current project.')
+DIALOG_OPEN = 'Varnoden has a dialog open. Close it and pick again.'
+OPENING = 'Opening Sample.vrx in Varnoden...'
+PICK_AGAIN = ("The editor window needs Microsoft Edge WebView2, which isn't installed. Install the WebView2 "
+              "Runtime from Microsoft, and pick the text again.")
+IN_BROWSER = ("The editor window needs Microsoft Edge WebView2, which isn't installed. Install the WebView2 "
+              "Runtime from Microsoft. Until then strings open in your browser.")
+
+
+class Scene:
+    """One picker with the sample application, both copied into a folder of their own so that the
+    project file next to the application is found there, and Varnoden.exe beside the picker so that
+    the picker finds the desktop tool."""
+
+    def __init__(self, session, folder, env=None):
+        self.session = session
+        self.folder = folder
+        self.record = StandInRecord(folder / 'record.txt')
+        self.standin = folder / 'Varnoden.exe'
+        picker_env = {'VARNODEN_STANDIN_RECORD': windows_path(self.record.path), **(env or {})}
+        # Away from the top left, where the desktop stand-in's window appears.
+        self.app = SampleApp(session, BUILD, '--at', 500, 400, exe=folder / 'SampleApp.exe')
+        self.picker = Picker(session, BUILD, exe=folder / 'Tagglean.exe', env=picker_env, seconds=400)
+        self.tool = self.picker.tool
+        self.standins = []
+
+    def pick(self, name, shift=False):
+        """Ctrl+click (Shift+Ctrl+click) on a control of the sample application."""
+        self.session.xdotool('mousemove', *self.app.center(name))
+        time.sleep(0.3)
+        keys = ['shift', 'ctrl'] if shift else ['ctrl']
+        for key in keys:
+            self.session.xdotool('keydown', key)
+        try:
+            self.session.xdotool('click', 1)
+        finally:
+            for key in reversed(keys):
+                self.session.xdotool('keyup', key)
+
+    def notice(self):
+        """The notice's text while it shows, else None."""
+        rect = self.tool.rect(NOTICE_CLASS)
+        return self.tool.text(NOTICE_CLASS) if rect and rect[0] == 1 else None
+
+    def wait_notice(self, text, timeout=30):
+        seen = set()
+
+        def shows():
+            seen.add(now := self.notice())
+            return now == text
+        try:
+            return wait_until(shows, timeout=timeout, what=f'the notice "{text}"')
+        except AssertionError as error:
+            raise AssertionError(f'{error}; seen {seen}; stand-in record {self.record.lines()}') from None
+
+    def no_notice(self, seconds=1.5):
+        time.sleep(seconds)
+        assert self.notice() is None, f'no notice expected, got "{self.notice()}"'
+
+    def answer_question(self, keys):
+        answer_question(self.session, self.tool, keys)
+
+    def start_standin(self, reply):
+        """A running desktop tool that answers every string with reply."""
+        process = self.session.start(self.standin, seconds=300,
+                                     env={'VARNODEN_STANDIN_RECORD': windows_path(self.record.path),
+                                          'VARNODEN_STANDIN_REPLY': str(reply)})
+        wait_until(lambda: self.session.find_windows('Varnoden Desktop stand-in'), timeout=30,
+                   what='the stand-in window')
+        self.standins.append(process)
+
+    def stop_standins(self):
+        """Ends every stand-in, also those the picker started."""
+        self.tool.close('Varnoden.exe')
+        wait_until(lambda: self.tool.count('Varnoden.exe') == 0, timeout=20, what='the stand-ins gone')
+
+    def settings(self):
+        return read_settings(settings_file(self.session))
+
+    def app_record(self):
+        apps = self.settings()['applications']
+        return next((v for k, v in apps.items() if k.lower() == self.app.exe_path.lower()), None)
+
+    def tray_items(self):
+        """Which items of the tray menu are enabled, read from the screen: enabled captions are
+        drawn black, disabled ones grey. Picking, editor, project, destinations, sign-out, pick with,
+        start, quit."""
+        self.session.xdotool('mousemove', 700, 200)
+        assert self.tool.post(MAIN_CLASS, WM_PICK_TRAY, 0, WM_RBUTTONUP)
+        _, left, top, right, bottom = self.picker.wait_shown(MENU_CLASS)
+        time.sleep(0.5)
+        rows = menu_rows(self.session, left, top, right, bottom)
+        self.session.xdotool('key', 'Escape')
+        self.picker.wait_hidden(MENU_CLASS)
+        return rows
+
+
+def menu_rows(session, left, top, right, bottom):
+    """For each text line of the menu on the screen, top to bottom: whether it has black pixels."""
+    ppm = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=session.env,
+                         capture_output=True, timeout=30, check=True).stdout
+    # "P6 width height 255" and one blank, then three bytes a pixel.
+    header = ppm.split(maxsplit=4)[:4]
+    screen_width = int(header[1])
+    data = ppm[len(b' '.join(header)) + 1:]
+    lines, current = [], None
+    # Rows and columns near the edge hold the menu's border.
+    columns = range(left + 8, right - 8)
+    for y in range(top + 4, bottom - 4):
+        dark = grey = 0
+        for x in columns:
+            at = (y * screen_width + x) * 3
+            r, g, b = data[at:at + 3]
+            if max(r, g, b) < 60:
+                dark += 1
+            elif 90 < r < 200 and abs(r - g) < 20 and abs(g - b) < 20:
+                grey += 1
+        ink = dark + grey
+        # A separator is one line across the menu; text leaves most of a row empty.
+        if 0 < ink < len(columns) * 0.8:
+            if current is None:
+                current = [0, 0]
+                lines.append(current)
+            current[0] += dark
+            current[1] += 1
+        else:
+            current = None
+    return [dark >= 3 for dark, rows in lines if rows >= 4]
+
+
+def make_folder(parent):
+    folder = pathlib.Path(tempfile.mkdtemp(dir=parent, prefix='pick-open-'))
+    shutil.copy(BUILD / 'Tagglean.exe', folder)
+    shutil.copy(BUILD / 'testapps' / 'SampleApp' / 'SampleApp.exe', folder)
+    shutil.copy(BUILD / 'testapps' / 'DesktopStandIn' / 'Varnoden.exe', folder)
+    # A desktop project that names the application, next to it.
+    (folder / 'Sample.vrx').write_text('<project><target>SampleApp.exe</target></project>', encoding='utf-8')
+    return folder
+
+
+def write_settings(session, folder, record):
+    path = settings_file(session)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    text = json.dumps({'modifier': 'ctrl', 'welcomed': True,
+                       'applications': {windows_path(folder / 'SampleApp.exe'): record}}, indent=2)
+    path.write_bytes(b'\xef\xbb\xbf' + text.encode('utf-8'))
+
+
+def first_picks_and_the_desktop(session, folder):
+    write_settings(session, folder, {'projectFile': windows_path(folder / 'Gone.vrx')})
+    scene = Scene(session, folder)
+    try:
+        # Before any pick: the editor, project and destination items are disabled; so is signing
+        # out, since there is no WebView2 here.
+        items = scene.tray_items()
+        assert items == [True, False, False, False, False, True, True, True], items
+
+        # The first pick asks; Esc opens nothing and stores nothing, and the next pick asks again.
+        scene.pick('open')
+        scene.answer_question(['Escape'])
+        scene.no_notice()
+        assert scene.app_record().get('destination', '') == '', scene.app_record()
+        assert not scene.record.lines(), 'nothing was started or sent'
+
+        # Varnoden Desktop, chosen with the keyboard, is stored. This pick comes from the strings
+        # menu, and a further pick while the question is open (its menu closed without a choice)
+        # neither frees nor changes it. The desktop isn't running and the stored project file is
+        # gone: the one next to the application replaces it, is saved, and the started tool takes
+        # the string, which ends the "Opening" notice.
+        scene.pick('three')
+        scene.picker.wait_shown(MENU_CLASS)
+        time.sleep(0.5)
+        for key in ['Down', 'Down', 'Return']:
+            session.xdotool('key', key)
+            time.sleep(0.3)
+        wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1, timeout=20, what='the question')
+        scene.pick('several')
+        scene.picker.wait_shown(MENU_CLASS)
+        time.sleep(0.5)
+        session.xdotool('key', 'Escape')
+        scene.picker.wait_hidden(MENU_CLASS)
+        scene.answer_question(['Down', 'Return'])
+        wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
+        wait_until(lambda: scene.record.payloads(), timeout=60, what='the string reaching the started tool')
+        assert scene.record.opened() == [windows_path(folder / 'Sample.vrx')], scene.record.lines()
+        assert scene.app_record()['projectFile'] == windows_path(folder / 'Sample.vrx'), scene.app_record()
+        payload = scene.record.payloads()[0]
+        assert (payload['si'], payload['exe'], payload['project']) == (507, scene.app.exe_path, ''), payload
+        scene.picker.wait_hidden(NOTICE_CLASS, timeout=10)
+
+        # The tool runs: the next string goes straight to it, exactly as picked, without a notice.
+        scene.pick('name')
+        wait_until(lambda: len(scene.record.payloads()) == 2, timeout=20, what='the second payload')
+        assert scene.record.payloads()[1] == {'project': '', 'exe': scene.app.exe_path, 'si': 502,
+                                              'text': 'Name:', 'language': ''}, scene.record.payloads()[1]
+        scene.no_notice()
+
+        # A pick of three strings offers them in order; the second item opens the second string.
+        scene.pick('three')
+        scene.picker.wait_shown(MENU_CLASS)
+        time.sleep(0.5)
+        assert len(menu_rows(session, *scene.tool.rect(MENU_CLASS)[1:])) == 3
+        for key in ['Down', 'Down', 'Return']:
+            session.xdotool('key', key)
+            time.sleep(0.3)
+        wait_until(lambda: len(scene.record.payloads()) == 3, timeout=20, what='the chosen string')
+        assert scene.record.payloads()[2]['si'] == 507, scene.record.payloads()[2]
+
+        # A pick while the strings menu is open replaces the menu; a choice opens a string of the
+        # pick that its menu was offered for.
+        scene.pick('three')
+        scene.picker.wait_shown(MENU_CLASS)
+        time.sleep(0.5)
+        scene.pick('several')
+        wait_until(lambda: (r := scene.tool.rect(MENU_CLASS)) and r[0] == 1 and
+                   len(menu_rows(session, *r[1:])) == 2, timeout=15, what='the menu of the newer pick')
+        for key in ['Down', 'Return']:
+            session.xdotool('key', key)
+            time.sleep(0.3)
+        wait_until(lambda: len(scene.record.payloads()) == 4, timeout=20, what='the newer pick\'s string')
+        assert scene.record.payloads()[3]['si'] == 503, scene.record.payloads()[3]
+
+        # Not running again: the stored project file is used even where the search would not
+        # find it any more.
+        scene.stop_standins()
+        (folder / 'Sample.vrx').write_text('<project>another application</project>', encoding='utf-8')
+        scene.pick('open')
+        wait_until(lambda: len(scene.record.opened()) == 2, timeout=60, what='the tool started again')
+        assert scene.record.opened()[1] == windows_path(folder / 'Sample.vrx')
+        wait_until(lambda: len(scene.record.payloads()) == 5, timeout=60, what='the string in the new tool')
+        scene.stop_standins()
+
+        # The tool's answers 2 and 3 become their notices, the first with the string's id.
+        for reply, text in [(2, NO_STRING_501), (3, DIALOG_OPEN)]:
+            scene.start_standin(reply)
+            scene.pick('open')
+            scene.wait_notice(text)
+            scene.stop_standins()
+
+        # Shift swaps the destination for this pick only: Cloud, without WebView2 and without a
+        # project, only asks to install WebView2 and pick again.
+        count = len(scene.record.payloads())
+        scene.pick('open', shift=True)
+        scene.wait_notice(PICK_AGAIN)
+        assert len(scene.record.payloads()) == count and scene.app_record().get('destination') == 'desktop'
+
+        # After a pick the destination submenu is enabled, and its items store the choice.
+        items = scene.tray_items()
+        assert items == [True, False, False, True, False, True, True, True], items
+        scene.picker.command(CMD_TRANSLATE)
+        wait_until(lambda: scene.app_record().get('destination') == 'translate', timeout=10, what='Cloud stored')
+        scene.picker.command(CMD_DESKTOP)
+        wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='Desktop stored')
+        assert scene.picker.close() == 0
+    finally:
+        scene.stop_standins()
+
+
+def browser_and_waiting(session, folder):
+    browser = folder / 'browser.txt'
+    recorder = windows_path(BUILD / 'testapps' / 'WindowTool.exe')
+    query = session.wine('reg', 'query', BROWSER_KEY, '/ve').stdout
+    original = next((line.split('REG_SZ', 1)[1].strip() for line in query.splitlines() if 'REG_SZ' in line), None)
+    session.wine('reg', 'add', BROWSER_KEY, '/ve', '/f', '/d', f'"{recorder}" record "{windows_path(browser)}" "%1"')
+    write_settings(session, folder, {'destination': 'desktop', 'project': 'p-123',
+                                     'projectFile': windows_path(folder / 'Sample.vrx')})
+    # Tools the picker starts stay hidden, so they never take a string.
+    scene = Scene(session, folder, env={'VARNODEN_STANDIN_HIDDEN': '1'})
+    try:
+        # Cloud with a project and without WebView2: the grid address reaches the default browser.
+        scene.pick('open', shift=True)
+        scene.wait_notice(IN_BROWSER)
+        wait_until(lambda: browser.exists() and browser.read_text().strip(), timeout=30, what='the browser')
+        assert browser.read_text().split() == ['https://cloud.varnoden.com/translate/projects/p-123?si=501']
+
+        # A second desktop pick while one waits for the starting tool drops the first silently:
+        # the tool that finally runs gets only the second string.
+        scene.pick('open')
+        scene.wait_notice(OPENING)
+        wait_until(lambda: len(scene.record.opened()) == 1, timeout=30, what='the first start')
+        scene.pick('drawn')  # below the notice, which covers the controls next to "Open"
+        scene.wait_notice(OPENING)
+        wait_until(lambda: len(scene.record.opened()) == 2, timeout=30, what='the second start')
+        scene.start_standin(1)
+        wait_until(lambda: scene.record.payloads(), timeout=30, what='the waiting string taken')
+        scene.picker.wait_hidden(NOTICE_CLASS, timeout=10)
+        time.sleep(1.5)
+        assert [p['si'] for p in scene.record.payloads()] == [505], scene.record.payloads()
+        assert scene.record.payloads()[0]['project'] == 'p-123'
+
+        # No project file stored or found: the system's file dialog asks, in the application's
+        # folder. Cancelling ends the pick without a word; a file
+        # chosen there is stored and opened.
+        scene.stop_standins()
+        (folder / 'Sample.vrx').unlink()
+        (folder / 'Other.vrx').write_text('<project/>', encoding='utf-8')
+        started = len(scene.record.opened())
+        for choose in [False, True]:
+            scene.pick('drawn')  # the file dialog, while it goes, may still cover "Open"
+            _, left, top, right, bottom = wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
+                                                     timeout=60, what='the file dialog')
+            assert scene.tool.text(DIALOG_CLASS) == 'Choose the Varnoden project of SampleApp.exe'
+            time.sleep(1.0)
+            if choose:
+                # The only file shown is the first item of the file list: a double click opens it.
+                session.xdotool('mousemove', left + 200, top + 70)
+                session.xdotool('click', '--repeat', 2, 1)
+            else:
+                # The keyboard goes to the file name box, as a user's click there gives it.
+                session.xdotool('mousemove', left + (right - left) * 45 // 100, bottom - 47)
+                session.xdotool('click', 1)
+                time.sleep(0.3)
+                session.xdotool('key', 'Escape')
+            wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) is None or r[0] == 0, timeout=15,
+                       what='the file dialog closed')
+            if not choose:
+                scene.no_notice()
+                assert len(scene.record.opened()) == started
+        scene.wait_notice('Opening Other.vrx in Varnoden...')
+        assert scene.app_record()['projectFile'] == windows_path(folder / 'Other.vrx'), scene.app_record()
+        wait_until(lambda: scene.record.opened()[started:] == [windows_path(folder / 'Other.vrx')], timeout=30,
+                   what='the tool started with the chosen file')
+        assert scene.picker.close() == 0
+    finally:
+        scene.stop_standins()
+        if original is None:
+            session.wine('reg', 'delete', BROWSER_KEY, '/ve', '/f')
+        else:
+            session.wine('reg', 'add', BROWSER_KEY, '/ve', '/f', '/d', original)
+
+
+def main():
+    with Session() as session, tempfile.TemporaryDirectory(dir=BUILD) as parent:
+        first_picks_and_the_desktop(session, make_folder(parent))
+        browser_and_waiting(session, make_folder(parent))
+        settings_file(session).unlink(missing_ok=True)
+        print('pick opening end-to-end: passed')
+
+
+if __name__ == '__main__':
+    main()
