@@ -6,15 +6,15 @@ footprint, idle cost, and a soak. Prints one table. Not a test: nothing here pas
 import argparse
 import os
 import pathlib
+import signal
 import sys
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 
-from capture_support import SampleApp  # noqa: E402
-from measure_support import (Driver, counters, cpu_ticks, median_p95, start_picker, stop, unix_pid,  # noqa: E402
-                             wakeups, windows_path, write_settings)
+from measure_support import (Driver, counters, cpu_ticks, median_p95, sample_app, start_picker, stop,  # noqa: E402
+                             unix_pid, wakeups, windows_path, write_settings)
 from picker_support import CMD_PICKING, MAIN_CLASS, WM_COMMAND, WindowTool  # noqa: E402
 from winetest import Session, wait_until  # noqa: E402
 
@@ -63,6 +63,8 @@ def idle(programs, seconds):
 
 
 def main():
+    # Ended from outside, the session still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     parser = argparse.ArgumentParser()
     parser.add_argument('--picks', type=int, default=200)
     parser.add_argument('--idle-seconds', type=int, default=60)
@@ -81,7 +83,7 @@ def main():
         # The stand-in's window opens at the default place, top left; the application stays clear of it.
         standin = session.start(TESTAPPS / 'DesktopStandIn' / 'Varnoden.exe', seconds=3600,
                                 env={'VARNODEN_STANDIN_STAMPS': windows_path(stamps)})
-        app = SampleApp(session, BUILD, '--at', 700, 400)
+        app = sample_app(session, BUILD, 3600, '--at', 700, 400)
         with_id, without_id, several = app.center('open'), app.center('cancel'), app.center('several')
         write_settings(session, {app.exe_path: {'destination': 'desktop'}})
         wait_until(lambda: tool.rect('TMainForm'), timeout=60, what='the desktop stand-in')

@@ -4,6 +4,7 @@ import json
 import pathlib
 import statistics
 
+from capture_support import SampleApp
 from picker_support import MAIN_CLASS, WindowTool, settings_file
 from winetest import wait_until
 
@@ -20,6 +21,16 @@ def write_settings(session, applications=None):
     path.parent.mkdir(parents=True, exist_ok=True)
     text = json.dumps({'modifier': 'ctrl', 'welcomed': True, 'applications': applications or {}}, indent=2)
     path.write_bytes(b'\xef\xbb\xbf' + text.encode('utf-8'))
+
+
+def sample_app(session, build, seconds, *args):
+    """The sample application for a run of up to seconds (SampleApp alone gives it 120 s)."""
+    start = session.start
+    session.start = lambda program, *more, **options: start(program, *more, **{'seconds': seconds, **options})
+    try:
+        return SampleApp(session, build, *args)
+    finally:
+        session.start = start
 
 
 def start_picker(session, build, seconds):
