@@ -1,6 +1,7 @@
 // Profiling tool: which step of one pick costs what. It runs the picker's own read of a point
 // (window-based element source, in-context request, window text) with every call of the element
-// source and of the system timed, then the frame and the notice as the main thread shows them.
+// source and of the system timed, then the frame and the notice as the main thread shows them,
+// and for a text with an id the road to the desktop tool (a running tool takes the strings).
 //   PickProfile N X Y
 // Prints one line a step: "<step> <calls a read> <microseconds a read>", averaged over N reads.
 #include <windows.h>
@@ -13,7 +14,9 @@
 #include <string>
 
 #include "InContextClient.h"
+#include "PickDesktop.h"
 #include "PickHighlight.h"
+#include "PickLanguage.h"
 #include "PickNotice.h"
 #include "PickRead.h"
 #include "PickReaderThread.h"
@@ -214,5 +217,30 @@ int main(int argc, char** argv) {
     std::printf("reason %d strings %zu text-length %zu\n", static_cast<int>(last->Reason), last->Strings().size(),
                 last->Text.size());
     PrintSteps("main thread: frame and notice", count);
+
+    // What a pick of a string costs on its road to the desktop tool (pick latency): the
+    // application's language, then the offer to every running tool.
+    if (!last->Strings().empty()) {
+        std::wstring exePath(last->ExePath.begin(), last->ExePath.end());
+        std::wstring text(last->Strings()[0].Text.begin(), last->Strings()[0].Text.end());
+        std::wstring language;
+        HANDLE target = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, last->ProcessId);
+        for (int i = 0; i < count; ++i) {
+            // For comparison: one query a region of the application's address space.
+            Timed("route every region queried", [&] {
+                MEMORY_BASIC_INFORMATION region{};
+                char* address = nullptr;
+                while (VirtualQueryEx(target, address, &region, sizeof region) == sizeof region && region.RegionSize)
+                    address = static_cast<char*>(region.BaseAddress) + region.RegionSize;
+                return 0;
+            });
+            language = Timed("route DetectApplicationLanguage",
+                             [&] { return DetectApplicationLanguage(last->ProcessId, exePath); });
+            Timed("route FindDesktopWindows", [&] { return FindDesktopWindows().size(); });
+            Timed("route SendToDesktop", [&] { return SendToDesktop(exePath, L"", last->Strings()[0].Id, text, language); });
+        }
+        CloseHandle(target);
+        PrintSteps("main thread: the desktop route", count);
+    }
     return 0;
 }
