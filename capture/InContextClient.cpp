@@ -11,10 +11,17 @@ namespace {
 constexpr wchar_t ReplyClassName[] = L"TaggleanInContextReply";
 constexpr wchar_t InContextClassName[] = L"VarnodenInContext";
 
-// Only while a request is open, and only from the window asked: wParam of WM_COPYDATA names the
-// sending window, and an application that names none is still heard.
+// Only while a request is open, and only from the application asked: wParam of WM_COPYDATA names
+// the sending window, which an application may leave out or set to another of its own windows (its
+// main window, say), so any window of the asked window's process is heard.
 bool IsAwaitedSender(const TInContextReplyState& state, HWND sender) {
-    return state.Asked && (!sender || sender == state.Asked);
+    if (!state.Asked) return false;
+    if (!sender || sender == state.Asked) return true;
+    DWORD senderProcess = 0;
+    DWORD askedProcess = 0;
+    GetWindowThreadProcessId(sender, &senderProcess);
+    GetWindowThreadProcessId(state.Asked, &askedProcess);
+    return senderProcess != 0 && senderProcess == askedProcess;
 }
 
 }  // namespace

@@ -19,8 +19,12 @@ struct TAnswer {
     bool SendReply = true;
     LRESULT Result = 1;
     DWORD DelayMilliseconds = 0;
-    enum { ItsOwn, NoWindow, AnotherWindow } Sender = ItsOwn;  // what the reply's wParam names
+    // What the reply's wParam names: the asked window, none, another window of the application's
+    // process, or a window of another process.
+    enum { ItsOwn, NoWindow, ItsOtherWindow, AnotherWindow } Sender = ItsOwn;
 };
+
+HWND AppOtherWindow = nullptr;
 
 TAnswer Answer;
 int Requests = 0;
@@ -38,8 +42,10 @@ LRESULT CALLBACK AppProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (Answer.SendReply) {
         COPYDATASTRUCT reply{Answer.Tag, static_cast<DWORD>(Answer.Reply.size()), Answer.Reply.data()};
         DWORD_PTR ignored = 0;
-        HWND sender = Answer.Sender == TAnswer::ItsOwn ? window
-                      : Answer.Sender == TAnswer::NoWindow ? nullptr : GetDesktopWindow();
+        HWND sender = Answer.Sender == TAnswer::ItsOwn           ? window
+                      : Answer.Sender == TAnswer::NoWindow       ? nullptr
+                      : Answer.Sender == TAnswer::ItsOtherWindow ? AppOtherWindow
+                                                                 : GetDesktopWindow();
         // Timed, so a late reply to a reader that stopped waiting cannot hang this thread.
         SendMessageTimeoutW(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
                             reinterpret_cast<LPARAM>(&reply), 0, 2000, &ignored);
@@ -63,10 +69,12 @@ protected:
             RegisterClassExW(&windowClass);
             HWND window = CreateWindowExW(0, L"VarnodenInContext", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                           GetModuleHandleW(nullptr), nullptr);
+            AppOtherWindow = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
             MSG message;
             PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
             started.set_value(GetCurrentThreadId());
             while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+            DestroyWindow(AppOtherWindow);
             DestroyWindow(window);
         });
         FAppThreadId = threadId.get();
@@ -126,11 +134,13 @@ TEST_F(InContextClientTest, AnswersThatAreNotAcceptedGiveNothing) {
     }
 }
 
-TEST_F(InContextClientTest, AReplyThatNamesNoWindowIsHeard) {
-    Answer.Reply = EncodeInContextReply({1, 2, 30, 40}, {u"Open" + Id(7)});
-    Answer.Sender = TAnswer::NoWindow;
-    TPickResult result(pkClick, {10, 20}, false);
-    EXPECT_TRUE(Read(result));
+TEST_F(InContextClientTest, AReplyThatNamesNoWindowOrAnotherOfTheApplicationsIsHeard) {
+    for (auto sender : {TAnswer::NoWindow, TAnswer::ItsOtherWindow}) {
+        Answer.Reply = EncodeInContextReply({1, 2, 30, 40}, {u"Open" + Id(7)});
+        Answer.Sender = sender;
+        TPickResult result(pkClick, {10, 20}, false);
+        EXPECT_TRUE(Read(result)) << sender;
+    }
 }
 
 TEST_F(InContextClientTest, AReplyOutsideARequestIsDropped) {

@@ -8,3 +8,7 @@ for program in $(find build/bench -name '*_bench' -type f -perm -u+x | sort); do
   echo "==== $program ===="
   "$program" --benchmark_min_time=0.5
 done
+if [ -x build/win32/TaggleanSetup.exe ] || [ -f build/win32/TaggleanSetup.exe ]; then
+  echo "==== TaggleanSetup.exe ===="
+  python3 scripts/bench_setup.py
+fi

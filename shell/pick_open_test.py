@@ -304,12 +304,18 @@ def browser_and_waiting(session, folder):
         scene.pick('open')
         scene.wait_notice(OPENING)
         wait_until(lambda: len(scene.record.opened()) == 1, timeout=30, what='the first start')
+        picked = time.monotonic()
         scene.pick('drawn')  # below the notice, which covers the controls next to "Open"
         scene.wait_notice(OPENING)
         wait_until(lambda: len(scene.record.opened()) == 2, timeout=30, what='the second start')
         scene.start_standin(1)
         wait_until(lambda: scene.record.payloads(), timeout=30, what='the waiting string taken')
+        taken = time.monotonic()
         scene.picker.wait_hidden(NOTICE_CLASS, timeout=10)
+        # The notice also goes by itself 8 s after it showed, which is after the pick. A string taken
+        # within 6 s of the pick shows that the taking hid it: gone within 2 s of the taking.
+        if taken - picked < 6:
+            assert time.monotonic() - taken < 2, 'the "Opening" notice stayed after the tool took the string'
         time.sleep(1.5)
         assert [p['si'] for p in scene.record.payloads()] == [505], scene.record.payloads()
         assert scene.record.payloads()[0]['project'] == 'p-123'

@@ -16,6 +16,6 @@ HWND CreateMessageWindow(const wchar_t* className, WNDPROC windowProc, void* use
 
 void DispatchSentMessages() {
     MSG message;
-    // Peeking delivers every pending sent message before it looks at the (empty) filter range.
+    // Peeking delivers every pending sent message first; PM_NOREMOVE leaves the posted ones queued.
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The install's names and values as text, without asking the system. Portable.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// LOCALAPPDATA joined with "Programs\Tagglean"; no backslash is added after "\", "/" or ":".
+std::u16string InstallFolderIn(std::u16string_view localAppData);
+
+// The folder part of a process's executable: everything before the last backslash, keeping it
+// for a file directly under a drive root ("C:\x.exe" gives "C:\"); empty without a backslash.
+std::u16string ProcessFolder(std::u16string_view exePath);
+
+// True when the executable runs from folder: its folder part equals folder without one trailing
+// backslash, ignoring the case of A to Z.
+bool RunsFrom(std::u16string_view exePath, std::u16string_view folder);
+
+// The path that a Run value names: surrounding quotes removed and doubled ones made single.
+std::u16string RunValuePath(std::u16string_view data);
+
+// "major.minor.build" from the product version's two double words; the fourth number is dropped.
+std::u16string VersionText(std::uint32_t versionMs, std::uint32_t versionLs);
+
+// Sum of the file sizes in units of 1024 bytes, rounded down, as a 32-bit number.
+std::uint32_t FolderSizeKb(std::span<const std::uint64_t> fileSizes);
+
+// "\"<uninstaller>\" /uninstall", with " /silent" for the quiet form.
+std::u16string UninstallCommand(std::u16string_view uninstaller, bool silent);

@@ -1,0 +1,48 @@
+#include "InstallText.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(InstallText, InstallFolder) {
+    EXPECT_EQ(InstallFolderIn(u"C:\\Users\\a\\AppData\\Local"), u"C:\\Users\\a\\AppData\\Local\\Programs\\Tagglean");
+    EXPECT_EQ(InstallFolderIn(u"C:\\Local\\"), u"C:\\Local\\Programs\\Tagglean");
+    EXPECT_EQ(InstallFolderIn(u"C:/Local/"), u"C:/Local/Programs\\Tagglean");
+    EXPECT_EQ(InstallFolderIn(u"D:"), u"D:Programs\\Tagglean");
+}
+
+TEST(InstallText, FolderOfAProcess) {
+    EXPECT_EQ(ProcessFolder(u"C:\\A\\Tagglean.exe"), u"C:\\A");
+    EXPECT_EQ(ProcessFolder(u"C:\\Tagglean.exe"), u"C:\\");
+    EXPECT_EQ(ProcessFolder(u""), u"");
+    EXPECT_TRUE(RunsFrom(u"C:\\Users\\A\\Programs\\Tagglean\\TAGGLEAN.EXE", u"c:\\users\\a\\programs\\tagglean"));
+    EXPECT_TRUE(RunsFrom(u"C:\\P\\Tagglean.exe", u"C:\\P\\"));
+    EXPECT_FALSE(RunsFrom(u"C:\\P\\Sub\\Tagglean.exe", u"C:\\P"));
+    EXPECT_FALSE(RunsFrom(u"C:\\P\u00c4\\Tagglean.exe", u"C:\\P\u00e4"));  // only A to Z fold
+    EXPECT_FALSE(RunsFrom(u"", u"C:\\P"));  // a path that couldn't be read is another picker
+    EXPECT_TRUE(RunsFrom(u"C:\\Tagglean.exe", u"C:\\"));
+}
+
+TEST(InstallText, RunValuePath) {
+    EXPECT_EQ(RunValuePath(u"\"C:\\P\\Tagglean.exe\""), u"C:\\P\\Tagglean.exe");
+    EXPECT_EQ(RunValuePath(u"C:\\P\\Tagglean.exe"), u"C:\\P\\Tagglean.exe");
+    EXPECT_EQ(RunValuePath(u"\"C:\\a\"\"b\\T.exe\""), u"C:\\a\"b\\T.exe");
+    EXPECT_EQ(RunValuePath(u"\""), u"\"");
+    EXPECT_EQ(RunValuePath(u""), u"");
+}
+
+TEST(InstallText, VersionSizeAndCommands) {
+    EXPECT_EQ(VersionText(0x00010000, 0x04630000), u"1.0.1123");
+    EXPECT_EQ(VersionText(0xFFFFFFFF, 0xFFFF0001), u"65535.65535.65535");
+    EXPECT_EQ(FolderSizeKb(std::vector<std::uint64_t>{}), 0u);
+    EXPECT_EQ(FolderSizeKb(std::vector<std::uint64_t>{1023}), 0u);
+    EXPECT_EQ(FolderSizeKb(std::vector<std::uint64_t>{1000, 1000, 48}), 2u);
+    EXPECT_EQ(FolderSizeKb(std::vector<std::uint64_t>{0x1'0000'0000ull * 1024 + 5 * 1024}), 5u);  // 32 bits
+    EXPECT_EQ(UninstallCommand(u"C:\\P\\TaggleanUninstall.exe", false), u"\"C:\\P\\TaggleanUninstall.exe\" /uninstall");
+    EXPECT_EQ(UninstallCommand(u"C:\\P\\TaggleanUninstall.exe", true),
+              u"\"C:\\P\\TaggleanUninstall.exe\" /uninstall /silent");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+# TaggleanSetup.exe (32-bit builds only): the setup program with both picker builds and their
+# WebView2 loaders packed into two ZIP resources.
+
+# The SDK folder; the editor window's build may have set it (and checked it) already.
+if(NOT DEFINED TAGGLEAN_WEBVIEW2_SDK)
+  set(tagglean_sdk_default "")
+  foreach(candidate ${CMAKE_SOURCE_DIR}/../shared/webview2-sdk ${CMAKE_SOURCE_DIR}/../../shared/webview2-sdk)
+    if(NOT tagglean_sdk_default AND EXISTS ${candidate}/SHA256SUMS)
+      get_filename_component(tagglean_sdk_default ${candidate} ABSOLUTE)
+    endif()
+  endforeach()
+  set(TAGGLEAN_WEBVIEW2_SDK "${tagglean_sdk_default}" CACHE PATH "Microsoft's WebView2 SDK folder (loader and IDL)")
+endif()
+
+# Both loaders, checked against the SDK's own checksums.
+set(tagglean_setup_loaders "")
+if(TAGGLEAN_WEBVIEW2_SDK AND EXISTS ${TAGGLEAN_WEBVIEW2_SDK}/SHA256SUMS)
+  file(STRINGS ${TAGGLEAN_WEBVIEW2_SDK}/SHA256SUMS tagglean_setup_sums)
+  foreach(width x64 x86)
+    set(loader ${TAGGLEAN_WEBVIEW2_SDK}/${width}/WebView2Loader.dll)
+    set(expected "")
+    foreach(line ${tagglean_setup_sums})
+      if(line MATCHES "^([0-9a-f]+)  ${width}/WebView2Loader.dll$")
+        set(expected ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    if(EXISTS ${loader} AND expected)
+      file(SHA256 ${loader} actual)
+      if(actual STREQUAL expected)
+        list(APPEND tagglean_setup_loaders ${loader})
+      endif()
+    endif()
+  endforeach()
+endif()
+list(LENGTH tagglean_setup_loaders tagglean_setup_loader_count)
+if(NOT tagglean_setup_loader_count EQUAL 2)
+  message(STATUS "TaggleanSetup.exe is not built: it needs Microsoft's WebView2Loader.dll of both widths, "
+                 "checked against SHA256SUMS, from the WebView2 SDK folder (TAGGLEAN_WEBVIEW2_SDK='${TAGGLEAN_WEBVIEW2_SDK}')")
+  return()
+endif()
+list(GET tagglean_setup_loaders 0 tagglean_loader_x64)
+list(GET tagglean_setup_loaders 1 tagglean_loader_x86)
+
+# The 64-bit picker comes from the win64 preset's build, brought up to date on every build.
+set(TAGGLEAN_PICKER64_BUILD ${CMAKE_SOURCE_DIR}/build/win64 CACHE PATH "Build folder of the 64-bit picker")
+set(tagglean_picker64 ${TAGGLEAN_PICKER64_BUILD}/Tagglean.exe)
+add_custom_target(tagglean_picker64
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DBINARY=${TAGGLEAN_PICKER64_BUILD}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/BuildPicker64.cmake
+  BYPRODUCTS ${tagglean_picker64}
+  COMMENT "Bringing the 64-bit picker up to date in ${TAGGLEAN_PICKER64_BUILD}"
+  USES_TERMINAL)
+
+find_program(TAGGLEAN_STRIP32 i686-w64-mingw32-strip REQUIRED)
+find_program(TAGGLEAN_STRIP64 x86_64-w64-mingw32-strip REQUIRED)
+find_program(TAGGLEAN_ZIP zip REQUIRED)
+set(tagglean_payloads ${CMAKE_BINARY_DIR}/payload)
+set(tagglean_payload32 ${tagglean_payloads}/Tagglean32.zip)
+set(tagglean_payload64 ${tagglean_payloads}/Tagglean64.zip)
+add_custom_command(OUTPUT ${tagglean_payload32}
+  COMMAND ${CMAKE_COMMAND} -DPICKER=$<TARGET_FILE:Tagglean> -DLOADER=${tagglean_loader_x86}
+          -DSTRIP=${TAGGLEAN_STRIP32} -DSTAGE=${tagglean_payloads}/32 -DOUT=${tagglean_payload32}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
+  DEPENDS Tagglean $<TARGET_FILE:Tagglean> ${tagglean_loader_x86} ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
+  COMMENT "Packing the 32-bit picker")
+add_custom_command(OUTPUT ${tagglean_payload64}
+  COMMAND ${CMAKE_COMMAND} -DPICKER=${tagglean_picker64} -DLOADER=${tagglean_loader_x64}
+          -DSTRIP=${TAGGLEAN_STRIP64} -DSTAGE=${tagglean_payloads}/64 -DOUT=${tagglean_payload64}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
+  DEPENDS tagglean_picker64 ${tagglean_picker64} ${tagglean_loader_x64} ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
+  COMMENT "Packing the 64-bit picker")
+
+set(tagglean_payload_rc ${TAGGLEAN_GENERATED}/Payloads.rc)
+file(WRITE ${tagglean_payload_rc}.in
+  "// Generated: the two picker payloads of the setup program.\n"
+  "TAGGLEAN32 VARNODEN \"${tagglean_payload32}\"\n"
+  "TAGGLEAN64 VARNODEN \"${tagglean_payload64}\"\n")
+configure_file(${tagglean_payload_rc}.in ${tagglean_payload_rc} COPYONLY)
+set_source_files_properties(${tagglean_payload_rc} PROPERTIES OBJECT_DEPENDS "${tagglean_payload32};${tagglean_payload64}")
+set(tagglean_setup_rc ${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.rc)
+set_source_files_properties(${tagglean_setup_rc} PROPERTIES
+  OBJECT_DEPENDS "${TAGGLEAN_GENERATED}/Tagglean.ico;${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.manifest")
+
+add_library(tagglean_installer STATIC TaggleanInstaller.cpp PickerProcesses.cpp PayloadFiles.cpp TaggleanUninstaller.cpp)
+target_include_directories(tagglean_installer PUBLIC .)
+target_link_libraries(tagglean_installer PUBLIC tagglean_setup_core tagglean_win_common tagglean_texts
+                      PRIVATE ole32 shell32 uuid version comctl32)
+
+add_executable(TaggleanSetup WIN32 TaggleanSetup.cpp TaggleanSetupFrm.cpp ${tagglean_setup_rc} ${tagglean_payload_rc})
+add_dependencies(TaggleanSetup tagglean_icon)
+target_include_directories(TaggleanSetup PRIVATE ${CMAKE_SOURCE_DIR}/resources ${TAGGLEAN_GENERATED})
+target_link_options(TaggleanSetup PRIVATE -municode -s)
+target_link_libraries(TaggleanSetup PRIVATE tagglean_installer gdi32 comctl32 shell32 ole32)
+set_target_properties(TaggleanSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# A picker that hangs: ignores WM_CLOSE, so the setup has to terminate it.
+add_executable(IgnoresClose WIN32 testing/IgnoresClose.cpp)
+target_link_options(IgnoresClose PRIVATE -municode)
+set_target_properties(IgnoresClose PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testapps)
+
+tagglean_add_test(setup_win_tests WINDOWS_ONLY DESKTOP SOURCES TaggleanInstaller_test.cpp LIBS tagglean_installer)
+target_compile_definitions(setup_win_tests PRIVATE TAGGLEAN_PICKER="$<TARGET_FILE:Tagglean>"
+                           TAGGLEAN_IGNORES_CLOSE="$<TARGET_FILE:IgnoresClose>")
+add_dependencies(setup_win_tests Tagglean IgnoresClose)
+set_tests_properties(setup_win_tests PROPERTIES RESOURCE_LOCK "wine_desktop;hkcu_run_tagglean")
+
+add_executable(SetupProbe testing/SetupProbe.cpp)
+target_link_options(SetupProbe PRIVATE -municode)
+target_link_libraries(SetupProbe PRIVATE ole32 uuid)
+set_target_properties(SetupProbe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testapps)
+
+tagglean_add_wine_test(setup_install_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_install_test.py)
+tagglean_add_wine_test(setup_uninstall_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_uninstall_test.py)

@@ -1,0 +1,213 @@
+// Install and update: the installed layout, the shortcut, the uninstall entry and the Run value.
+#include "TaggleanInstaller.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include "Error.h"
+#include "InstallText.h"
+#include "PathText.h"
+#include "PayloadFiles.h"
+#include "SystemError.h"
+#include "Texts.h"
+#include "UniqueHandle.h"
+#include "WideText.h"
+#include "Win32Check.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+const wchar_t RunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t UninstallKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tagglean";
+const wchar_t RunValueName[] = L"Tagglean";
+const wchar_t PublisherAddress[] = L"https://varnoden.com";
+
+std::wstring Join(const std::wstring& folder, std::u16string_view name) {
+    return ToWide(JoinPath(FromWide(folder), name));
+}
+
+void CreateFolders(const std::wstring& folder) {
+    // Parents first; failures show up when the first file is written.
+    std::u16string path = FromWide(folder);
+    if (auto parent = ParentFolder(path))
+        if (::GetFileAttributesW(ToWide(*parent).c_str()) == INVALID_FILE_ATTRIBUTES)
+            CreateFolders(ToWide(*parent));
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+}
+
+void CheckRegistry(LSTATUS status) {
+    if (status != ERROR_SUCCESS)
+        throw EError(SystemMessage(static_cast<DWORD>(status)));
+}
+
+void SetText(HKEY key, const wchar_t* name, const std::wstring& value) {
+    CheckRegistry(::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))));
+}
+
+void SetNumber(HKEY key, const wchar_t* name, DWORD value) {
+    CheckRegistry(::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value));
+}
+
+}  // namespace
+
+std::wstring EnvironmentText(const wchar_t* name) {
+    DWORD length = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (length == 0)
+        return {};
+    std::wstring value(length, L'\0');
+    length = ::GetEnvironmentVariableW(name, value.data(), length);
+    value.resize(length < value.size() ? length : 0);
+    return value;
+}
+
+std::wstring RunningProgram() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring TTaggleanInstaller::GetInstallFolder() {
+    return ToWide(InstallFolderIn(FromWide(EnvironmentText(L"LOCALAPPDATA"))));
+}
+
+bool TTaggleanInstaller::IsInstalled() {
+    DWORD attributes = ::GetFileAttributesW(Join(GetInstallFolder(), u"Tagglean.exe").c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool TTaggleanInstaller::Is64BitWindows() {
+    SYSTEM_INFO info{};
+    ::GetNativeSystemInfo(&info);
+    return info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
+}
+
+std::wstring TTaggleanInstaller::GetShortcutFileName() {
+    wchar_t programs[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)))
+        return {};
+    return Join(programs, u"Tagglean.lnk");
+}
+
+void TTaggleanInstaller::CreateShortcut(const std::wstring& target, const std::wstring& linkFileName) {
+    ComPtr<IShellLinkW> link;
+    CheckHResult(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link)));
+    CheckHResult(link->SetPath(target.c_str()));
+    CheckHResult(link->SetWorkingDirectory(ToWide(FolderOf(FromWide(target))).c_str()));
+    CheckHResult(link->SetDescription(ToWide(LoadText(TextId::ShortcutDescription)).c_str()));
+    ComPtr<IPersistFile> file;
+    CheckHResult(link.As(&file));
+    CheckHResult(file->Save(linkFileName.c_str(), TRUE));
+}
+
+std::wstring TTaggleanInstaller::GetVersionText(const std::wstring& fileName) {
+    DWORD ignored = 0;
+    DWORD size = ::GetFileVersionInfoSizeW(fileName.c_str(), &ignored);
+    if (size == 0)
+        return {};
+    std::vector<BYTE> block(size);
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT infoSize = 0;
+    if (!::GetFileVersionInfoW(fileName.c_str(), 0, size, block.data()) ||
+        !::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &infoSize) || !info ||
+        infoSize < sizeof *info)
+        return {};
+    return ToWide(VersionText(info->dwProductVersionMS, info->dwProductVersionLS));
+}
+
+std::uint32_t TTaggleanInstaller::GetFolderSize(const std::wstring& folder) {
+    std::vector<std::uint64_t> sizes;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(Join(folder, u"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    UniqueFindHandle owner(search);
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            sizes.push_back(std::uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow);
+    } while (::FindNextFileW(search, &found));
+    return FolderSizeKb(sizes);
+}
+
+void TTaggleanInstaller::WriteRunValue(bool on, const std::wstring& exePath) {
+    HKEY opened = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, RunKeyPath, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                          &opened, nullptr) != ERROR_SUCCESS)
+        return;
+    UniqueRegKey key(opened);
+    if (on) {
+        SetText(key.get(), RunValueName, L"\"" + exePath + L"\"");
+        return;
+    }
+    DWORD type = 0, size = 0;
+    if (::RegQueryValueExW(key.get(), RunValueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return;
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw EError(FormatText(TextId::RunValueNotText, {FromWide(RunValueName)}));
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    CheckRegistry(::RegQueryValueExW(key.get(), RunValueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                                     &size));
+    data.resize(wcsnlen(data.c_str(), size / sizeof(wchar_t)));
+    std::u16string target = RunValuePath(FromWide(data));
+    if (SameAsciiText(ProcessFolder(target), ProcessFolder(FromWide(exePath))))
+        CheckRegistry(::RegDeleteValueW(key.get(), RunValueName));
+}
+
+void TTaggleanInstaller::WriteUninstallEntry(const std::wstring& folder) {
+    HKEY opened = nullptr;
+    LSTATUS status = ::RegCreateKeyExW(HKEY_CURRENT_USER, UninstallKeyPath, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                       nullptr, &opened, nullptr);
+    CheckRegistry(status);
+    UniqueRegKey key(opened);
+    std::wstring location = folder;
+    if (location.size() > 1 && location.back() == L'\\')
+        location.pop_back();
+    std::wstring picker = Join(folder, u"Tagglean.exe");
+    std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
+    SetText(key.get(), L"DisplayName", L"Tagglean");
+    SetText(key.get(), L"DisplayIcon", picker);
+    SetText(key.get(), L"DisplayVersion", GetVersionText(picker));
+    SetText(key.get(), L"Publisher", L"Varnoden");
+    SetText(key.get(), L"InstallLocation", location);
+    SetText(key.get(), L"UninstallString", ToWide(UninstallCommand(FromWide(uninstaller), false)));
+    SetText(key.get(), L"QuietUninstallString", ToWide(UninstallCommand(FromWide(uninstaller), true)));
+    SetText(key.get(), L"URLInfoAbout", PublisherAddress);
+    SetNumber(key.get(), L"NoModify", 1);
+    SetNumber(key.get(), L"NoRepair", 1);
+    SetNumber(key.get(), L"EstimatedSize", GetFolderSize(folder));
+}
+
+void TTaggleanInstaller::Install(bool startWithWindows) {
+    std::wstring folder = GetInstallFolder();
+    CreateFolders(folder);
+    StopTagglean(folder);
+    ExtractPayload(Is64BitWindows() ? L"TAGGLEAN64" : L"TAGGLEAN32", folder);
+
+    std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
+    std::wstring running = RunningProgram();
+    if (!SameAsciiText(FromWide(running), FromWide(uninstaller)) &&
+        !::CopyFileW(running.c_str(), uninstaller.c_str(), FALSE))
+        throw EError(SystemMessage(::GetLastError()));
+
+    std::wstring picker = Join(folder, u"Tagglean.exe");
+    std::wstring shortcut = GetShortcutFileName();
+    if (!shortcut.empty())
+        CreateShortcut(picker, shortcut);
+    WriteUninstallEntry(folder);
+    WriteRunValue(startWithWindows, picker);
+}
+
+void TTaggleanInstaller::StartPicker() {
+    std::wstring folder = GetInstallFolder();
+    ::ShellExecuteW(nullptr, L"open", Join(folder, u"Tagglean.exe").c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+}
