@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
                              [&] { return DetectApplicationLanguage(last->ProcessId, exePath); });
             Timed("route FindDesktopWindows", [&] { return FindDesktopWindows().size(); });
             Timed("route SendToDesktop", [&] { return SendToDesktop(exePath, L"", last->Strings()[0].Id, text, language); });
+            // As between a user's picks: the application goes idle again.
+            Sleep(60);
         }
         CloseHandle(target);
         PrintSteps("main thread: the desktop route", count);
