@@ -47,7 +47,9 @@ TPickTextReader::TPickTextReader() {
         FUsesUiAutomation = true;
     } catch (const EError&) {
         // Without UI Automation, clicks would be swallowed and never answered: read windows instead.
-        FSource = std::make_unique<TWindowElementSource>();
+        auto windows = std::make_unique<TWindowElementSource>();
+        FWindowSource = windows.get();
+        FSource = std::move(windows);
     }
     FReplyWindow = CreateReplyWindow(FReplyState);
 }
@@ -75,6 +77,9 @@ bool TPickTextReader::ReadInApp(TPickPoint point, const TPickDecoder& decoder, T
 void TPickTextReader::ReadWindowText(TPickPoint point, const TPickDecoder& decoder, TPickResult& result) {
     HWND window = WindowFromPoint({point.X, point.Y});
     if (!window) return;
+    // The window-based source read this very window's text as the element's name and found no id
+    // in it; asking again costs two more cross-process sends for the same answer.
+    if (FWindowSource && window == FWindowSource->LastWindow() && !result.Text.empty()) return;
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner != result.ProcessId) return;

@@ -9,6 +9,7 @@
 #include "PickCharsTable.h"
 #include "PickRead.h"
 #include "PickReaderThread.h"
+#include "WindowElementSource.h"
 
 class TPickTextReader : public TPickReaderInterface, private TPickReadSystem {
 public:
@@ -33,6 +34,8 @@ private:
     void ReadWindowText(TPickPoint point, const TPickDecoder& decoder, TPickResult& result) override;
 
     std::unique_ptr<TPickElementSource> FSource;
+    // FSource when it is the window-based one, else null.
+    TWindowElementSource* FWindowSource = nullptr;
     bool FUsesUiAutomation = false;
     TPickCharsTable FChars;
     TInContextReplyState FReplyState;

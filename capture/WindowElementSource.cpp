@@ -71,6 +71,7 @@ private:
 
 std::unique_ptr<TPickElement> TWindowElementSource::ElementFromPoint(TPickPoint point) {
     HWND window = DeepestWindowAt({point.X, point.Y});
+    FLastWindow = window;
     if (!window) return nullptr;
     return std::make_unique<TWindowElement>(window);
 }

@@ -28,9 +28,11 @@ TPickPoint CursorPoint() {
 void TPickMainForm::HandleClick(std::unique_ptr<TPickResult> result) {
     FLastPoint = result->Point();
     FHasLastPoint = true;
-    FNotice->HideNotice();
+    // The frame first: hiding the last notice repaints what lay under it, and the user waits for
+    // the frame, not for that.
     if (result->HasRect())
         FHighlight->ShowAt(result->Rect, !result->Strings().empty());
+    FNotice->HideNotice();
     switch (result->Strings().size()) {
     case 0:
         if (std::u16string message = ReasonMessage(*result); !message.empty())

@@ -10,6 +10,9 @@
 //   VARNODEN_STANDIN_REPLY   the reply to a payload with the tool's tag: 1, 2, 3 or 0 (default 1)
 //   VARNODEN_STANDIN_HANG_MS stop answering for this long when a payload comes (a hung tool)
 //   VARNODEN_STANDIN_HIDDEN  "1": the main window is created but never shown
+//   VARNODEN_STANDIN_STAMPS  file that gets the arrival time of every WM_COPYDATA, one line each:
+//                            microseconds of the performance counter, which all processes share,
+//                            taken before anything else is done with the message
 #include <windows.h>
 
 #include <shellapi.h>
@@ -22,6 +25,7 @@ constexpr ULONG_PTR DesktopMessageTag = 0x56524E50;
 
 struct StandInConfig {
     std::wstring recordFile;
+    std::wstring stampFile;
     LRESULT reply = 1;
     DWORD hangMs = 0;
     bool hidden = false;
@@ -45,10 +49,10 @@ std::string ToUtf8(const std::wstring& text) {
     return out;
 }
 
-void Record(const std::string& line) {
-    if (Config.recordFile.empty())
+void AppendLine(const std::wstring& path, const std::string& line) {
+    if (path.empty())
         return;
-    HANDLE file = CreateFileW(Config.recordFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -58,9 +62,21 @@ void Record(const std::string& line) {
     CloseHandle(file);
 }
 
+void Record(const std::string& line) { AppendLine(Config.recordFile, line); }
+
+unsigned long long MicrosecondsNow() {
+    LARGE_INTEGER counter{}, frequency{};
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<unsigned long long>(counter.QuadPart / frequency.QuadPart * 1000000 +
+                                           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
 LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COPYDATA: {
+        if (!Config.stampFile.empty())
+            AppendLine(Config.stampFile, std::to_string(MicrosecondsNow()));
         auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         char tag[32];
         wsprintfA(tag, "%lX", static_cast<unsigned long>(data->dwData));
@@ -99,6 +115,7 @@ LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Config.recordFile = Environment(L"VARNODEN_STANDIN_RECORD");
+    Config.stampFile = Environment(L"VARNODEN_STANDIN_STAMPS");
     std::wstring reply = Environment(L"VARNODEN_STANDIN_REPLY");
     Config.reply = reply.empty() ? 1 : _wtoi(reply.c_str());
     Config.hangMs = static_cast<DWORD>(_wtoi(Environment(L"VARNODEN_STANDIN_HANG_MS").c_str()));

@@ -1,0 +1,221 @@
+// Measurement driver: the user's hands inside Wine. It sends input with SendInput, which reaches
+// low-level hooks like a real mouse, and times what follows against the performance counter, the
+// clock that the desktop stand-in stamps arrivals with.
+//   PickDriver latency N X Y STAMPS
+//       N Ctrl+clicks at X Y; after each, waits for a new line in the stand-in's STAMPS file and
+//       prints "latency <microseconds>" (or "missed")
+//   PickDriver frames move|click N X1 Y1 X2 Y2 CLASS
+//       move: with Ctrl held, moves onto X1 Y1 and X2 Y2 in turn; click: Ctrl+clicks X1 Y1. After
+//       each, waits until the visible window of CLASS covers the point, prints "frame <microseconds>"
+//       (or "missed")
+//   PickDriver soak N FIRST OX OY CX CY SX SY
+//       picks FIRST .. FIRST+N-1 over a text with an id (O), one without (C) and one with several
+//       (S): moves onto O and C, clicks on C and O, and each 100th pick the strings menu at S,
+//       closed with Escape; prints "picks N" and "menu-stuck" for a menu that did not close
+// Exit code 0 when it ran, 2 on bad usage.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr DWORD SettleMs = 60;  // more than the hook's 50 ms between moves
+constexpr DWORD WaitMs = 5000;
+
+unsigned long long MicrosecondsNow() {
+    LARGE_INTEGER counter{}, frequency{};
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<unsigned long long>(counter.QuadPart / frequency.QuadPart * 1000000 +
+                                           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
+void Send(INPUT input) { SendInput(1, &input, sizeof input); }
+
+void Key(WORD key, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    Send(input);
+}
+
+void MoveTo(int x, int y) {
+    // Rounded up, so the system's scaling back to pixels lands on x and y exactly.
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((static_cast<long long>(x) * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((static_cast<long long>(y) * 65536 + height - 1) / height);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    Send(input);
+}
+
+void Button(bool down) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    Send(input);
+}
+
+void CtrlClick() {
+    Key(VK_CONTROL, true);
+    Button(true);
+    Button(false);
+    Key(VK_CONTROL, false);
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs, bool spin) {
+    DWORD started = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - started > timeoutMs) return false;
+        if (spin)
+            SwitchToThread();
+        else
+            Sleep(1);
+    }
+    return true;
+}
+
+// The lines of a file that another process appends to.
+std::string ReadShared(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+    CloseHandle(file);
+    return text;
+}
+
+size_t CountLines(const std::string& text) {
+    size_t count = 0;
+    for (char c : text) count += c == '\n';
+    return count;
+}
+
+unsigned long long LineAt(const std::string& text, size_t index) {
+    size_t start = 0;
+    for (size_t i = 0; i < index; ++i) start = text.find('\n', start) + 1;
+    return std::strtoull(text.c_str() + start, nullptr, 10);
+}
+
+int Latency(int count, int x, int y, const char* stamps) {
+    MoveTo(x, y);
+    Sleep(SettleMs);
+    size_t seen = CountLines(ReadShared(stamps));
+    for (int i = 0; i < count; ++i) {
+        unsigned long long clicked = MicrosecondsNow();
+        CtrlClick();
+        std::string text;
+        if (WaitFor([&] { return CountLines(text = ReadShared(stamps)) > seen; }, WaitMs, false)) {
+            std::printf("latency %llu\n", LineAt(text, seen) - clicked);
+            seen = CountLines(text);
+        } else {
+            std::printf("missed\n");
+        }
+        std::fflush(stdout);
+        Sleep(SettleMs);
+    }
+    return 0;
+}
+
+bool Covers(HWND window, POINT point) {
+    RECT rect{};
+    return IsWindowVisible(window) && GetWindowRect(window, &rect) && PtInRect(&rect, point);
+}
+
+int Frames(bool moves, int count, POINT first, POINT second, const wchar_t* windowClass) {
+    HWND frame = nullptr;
+    WaitFor([&] { return (frame = FindWindowW(windowClass, nullptr)) != nullptr; }, WaitMs, false);
+    if (!frame) {
+        std::printf("no window %ls\n", windowClass);
+        return 1;
+    }
+    if (moves) {
+        MoveTo(second.x, second.y);
+        Key(VK_CONTROL, true);
+        Sleep(SettleMs);
+    }
+    for (int i = 0; i < count; ++i) {
+        POINT target = moves && i % 2 ? second : first;
+        unsigned long long started = 0;
+        if (moves) {
+            started = MicrosecondsNow();
+            MoveTo(target.x, target.y);
+        } else {
+            MoveTo(target.x, target.y);
+            // The frame of the last click goes once the modifier is up.
+            WaitFor([&] { return !Covers(frame, target); }, WaitMs, false);
+            Key(VK_CONTROL, true);
+            started = MicrosecondsNow();
+            Button(true);
+        }
+        if (WaitFor([&] { return Covers(frame, target); }, WaitMs, true))
+            std::printf("frame %llu\n", MicrosecondsNow() - started);
+        else
+            std::printf("missed\n");
+        std::fflush(stdout);
+        if (!moves) {
+            Button(false);
+            Key(VK_CONTROL, false);
+        }
+        Sleep(SettleMs);
+    }
+    if (moves) Key(VK_CONTROL, false);
+    return 0;
+}
+
+bool MenuShown() {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+}
+
+int Soak(int count, int first, POINT withId, POINT withoutId, POINT several) {
+    for (int pick = first; pick < first + count; ++pick) {
+        if (pick % 100 == 99) {
+            MoveTo(several.x, several.y);
+            Sleep(SettleMs);
+            CtrlClick();
+            WaitFor(MenuShown, WaitMs, false);
+            Key(VK_ESCAPE, true);
+            Key(VK_ESCAPE, false);
+            if (!WaitFor([] { return !MenuShown(); }, WaitMs, false)) std::printf("menu-stuck\n");
+        } else if (pick % 4 < 2) {
+            POINT target = pick % 4 == 0 ? withId : withoutId;
+            Key(VK_CONTROL, true);
+            MoveTo(target.x, target.y);
+            Sleep(SettleMs);
+            Key(VK_CONTROL, false);
+        } else {
+            POINT target = pick % 4 == 2 ? withoutId : withId;
+            MoveTo(target.x, target.y);
+            CtrlClick();
+        }
+        Sleep(SettleMs);
+    }
+    std::printf("picks %d\n", count);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    auto number = [&](int index) { return std::atoi(argv[index]); };
+    if (mode == "latency" && argc == 6) return Latency(number(2), number(3), number(4), argv[5]);
+    if (mode == "frames" && argc == 9) {
+        std::string kind = argv[2];
+        std::wstring windowClass(argv[8], argv[8] + std::strlen(argv[8]));
+        return Frames(kind == "move", number(3), {number(4), number(5)}, {number(6), number(7)}, windowClass.c_str());
+    }
+    if (mode == "soak" && argc == 10)
+        return Soak(number(2), number(3), {number(4), number(5)}, {number(6), number(7)}, {number(8), number(9)});
+    return 2;
+}

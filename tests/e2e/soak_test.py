@@ -1,0 +1,67 @@
+"""A short soak of the real picker: 200 picks (moves and clicks over texts with and without ids,
+clicks that open their string in the desktop tool's stand-in, and the strings menu), after which
+its GDI objects, USER objects and handles are where they were after a warm-up. Nothing is timed;
+the counters come from outside (ProcessCounters)."""
+import tempfile
+import pathlib
+import time
+
+from capture_support import SampleApp, build_dir
+from measure_support import Driver, counters, start_picker, stop, windows_path, write_settings
+from winetest import Session, wait_until
+
+BUILD = build_dir()
+PICKS = 200
+# Allowed drift of each count: a pick in flight may hold a handle or an object for a moment.
+MARGIN = {'gdi': 4, 'user': 1, 'handles': 4}
+DESKTOP_PAYLOAD = 'payload 56524E50 '
+
+
+def desktop_picks(first, count):
+    """How many of the driver's picks first .. first+count-1 are clicks on the text with an id."""
+    return sum(1 for pick in range(first, first + count) if pick % 100 != 99 and pick % 4 == 3)
+
+
+def settled_counters(session):
+    # The frame and the notice come and go; let the last pick finish first.
+    time.sleep(1.5)
+    return counters(session, BUILD, 'Tagglean.exe')
+
+
+def main():
+    with Session() as session, tempfile.TemporaryDirectory(dir=BUILD) as folder:
+        # The desktop tool runs (its stand-in, top left, clear of the application), so a string
+        # opened there goes straight to it.
+        record = pathlib.Path(folder) / 'record.txt'
+        session.start(BUILD / 'testapps' / 'DesktopStandIn' / 'Varnoden.exe', seconds=300,
+                      env={'VARNODEN_STANDIN_RECORD': windows_path(record)})
+        app = SampleApp(session, BUILD, '--at', 700, 400)
+        write_settings(session, {app.exe_path: {'destination': 'desktop'}})
+        picker = start_picker(session, BUILD, seconds=300)
+        driver = Driver(session, BUILD)
+        points = app.center('open'), app.center('cancel'), app.center('several')
+        try:
+            # The first picks create what the picker keeps for its whole run (the notice's font,
+            # the strings menu); the count starts after them.
+            assert not driver.soak(20, 80, *points), 'the strings menu closed'
+            start = settled_counters(session)
+            assert not driver.soak(PICKS, 100, *points), 'the strings menu closed'
+            end = settled_counters(session)
+            print('start', start)
+            print('end  ', end)
+            grown = {k: (start[k], end[k]) for k in MARGIN if abs(end[k] - start[k]) > MARGIN[k]}
+            assert not grown, f'counts changed over {PICKS} picks: {grown}'
+            # Every click on the text with an id opened its string in the desktop tool.
+            payloads = desktop_picks(80, 20) + desktop_picks(100, PICKS)
+            wait_until(lambda: record.exists() and record.read_text().count(DESKTOP_PAYLOAD) == payloads, timeout=15,
+                       what=f'{payloads} strings in the desktop tool')
+            # Every pick went to the picker: the application never saw a click.
+            assert not any(line.startswith(('down ', 'up ')) for line in app.lines.settle(0.5)), app.lines.all
+            assert picker.poll() is None, 'the picker still runs'
+        finally:
+            stop(picker)
+    print(f'soak of {PICKS} picks: passed')
+
+
+if __name__ == '__main__':
+    main()
