@@ -4,35 +4,17 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "InterfaceReference.h"
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+namespace {
 
 std::string Lower(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// The body of the block that starts at the first "{" after at, up to its matching brace.
-std::string BodyAfter(const std::string& text, std::size_t at) {
-    auto open = text.find('{', at);
-    int depth = 0;
-    for (auto i = open; i < text.size(); ++i) {
-        if (text[i] == '{') ++depth;
-        if (text[i] == '}' && --depth == 0) return text.substr(open + 1, i - open - 1);
-    }
-    return {};
 }
 
 struct Interface {
@@ -45,13 +27,7 @@ Interface Reference(const std::string& idl, const std::string& name) {
     std::regex opening(R"(\[\s*uuid\(([0-9a-fA-F-]+)\)[^\]]*\]\s*interface )" + name + R"( : IUnknown \{)");
     if (!std::regex_search(idl, found, opening)) return {};
     Interface result{Lower(found[1].str()), {}};
-    auto body = BodyAfter(idl, found.position(0) + found.length(0) - 1);
-    body = std::regex_replace(body, std::regex(R"(//[^\n]*)"), "");
-    std::regex method(R"((\[(propget|propput)[^\]]*\]\s*)?HRESULT\s+(\w+)\s*\()");
-    for (std::sregex_iterator it(body.begin(), body.end(), method), end; it != end; ++it) {
-        std::string prefix = (*it)[2] == "propget" ? "get_" : (*it)[2] == "propput" ? "put_" : "";
-        result.Methods.push_back(prefix + (*it)[3].str());
-    }
+    result.Methods = IdlMethods(BlockBodyAfter(idl, found.position(0) + found.length(0) - 1));
     return result;
 }
 
@@ -59,10 +35,7 @@ Interface Declared(const std::string& header, const std::string& name) {
     Interface result;
     auto at = header.find("struct " + name + " : public IUnknown {");
     if (at == std::string::npos) return result;
-    auto body = BodyAfter(header, at);
-    std::regex method(R"(TAGGLEAN_WV2_UNUSED\((\w+)\)|STDMETHODCALLTYPE\s+(\w+)\s*\()");
-    for (std::sregex_iterator it(body.begin(), body.end(), method), end; it != end; ++it)
-        result.Methods.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    result.Methods = DeclaredMethods(BlockBodyAfter(header, at), "TAGGLEAN_WV2_UNUSED");
     // __CRT_UUID_DECL(name, 0xllllllll, 0xwwww, 0xwwww, 0xbb, ... eight bytes)
     std::smatch uuid;
     std::regex declaration(R"(__CRT_UUID_DECL\()" + name + R"(,\s*((?:0x[0-9a-fA-F]+,?\s*){11})\))");
@@ -84,8 +57,8 @@ TEST(WebView2Declarations, IidsAndSlotsFollowTheSdk) {
     const std::string sdk = TAGGLEAN_WEBVIEW2_SDK_DIR;
     if (sdk.empty() || !std::filesystem::exists(sdk + "/WebView2.idl"))
         GTEST_SKIP() << "no WebView2 SDK folder (TAGGLEAN_WEBVIEW2_SDK), so nothing to compare with";
-    auto idl = ReadFile(sdk + "/WebView2.idl");
-    auto header = ReadFile(TAGGLEAN_WEBVIEW2_DECLARATIONS);
+    auto idl = ReadTextFile(sdk + "/WebView2.idl");
+    auto header = ReadTextFile(TAGGLEAN_WEBVIEW2_DECLARATIONS);
     ASSERT_FALSE(header.empty());
     const char* names[] = {"ICoreWebView2Settings",
                            "ICoreWebView2WebMessageReceivedEventHandler",
