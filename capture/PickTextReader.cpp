@@ -77,14 +77,20 @@ bool TPickTextReader::ReadInApp(TPickPoint point, const TPickDecoder& decoder, T
 void TPickTextReader::ReadWindowText(TPickPoint point, const TPickDecoder& decoder, TPickResult& result) {
     HWND window = WindowFromPoint({point.X, point.Y});
     if (!window) return;
-    // The window-based source read this very window's text as the element's name and found no id
-    // in it; asking again costs two more cross-process sends for the same answer.
-    if (FWindowSource && window == FWindowSource->LastWindow() && !result.Text.empty()) return;
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner != result.ProcessId) return;
     std::wstring text;
-    if (ReadWindowTextTimed(window, PickMaxWindowText, text) != TWindowTextOutcome::Read || text.empty()) return;
+    // The window-based source already read this very window's text as the element's name; asking
+    // again costs two more cross-process sends. Its raw text is decoded here, not the name: taking
+    // out the access key can join or drop the runs of an id.
+    const std::wstring* known =
+        FWindowSource && window == FWindowSource->LastWindow() ? FWindowSource->LastWindowText() : nullptr;
+    if (known)
+        text = *known;
+    else if (ReadWindowTextTimed(window, PickMaxWindowText, text) != TWindowTextOutcome::Read)
+        return;
+    if (text.empty()) return;
     RECT rect{};
     GetWindowRect(window, &rect);
     AddWindowText(FromWide(text), {rect.left, rect.top, rect.right, rect.bottom}, decoder, result);

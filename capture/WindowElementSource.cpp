@@ -24,7 +24,9 @@ std::u16string ControlTypeOf(HWND window) {
 
 class TWindowElement : public TPickElement {
 public:
-    explicit TWindowElement(HWND window) : FWindow(window) {}
+    // The element at the point keeps its raw text in *text, and sets *read, when its name is read.
+    explicit TWindowElement(HWND window, std::wstring* text = nullptr, bool* read = nullptr)
+        : FWindow(window), FText(text), FRead(read) {}
 
     std::uint32_t ProcessId() override {
         DWORD processId = 0;
@@ -39,6 +41,10 @@ public:
             std::wstring text;
             auto outcome = ReadWindowTextTimed(FWindow, PickMaxWindowText, text);
             if (outcome == TWindowTextOutcome::TimedOut) throw EPickTimeout();
+            if (FText && outcome == TWindowTextOutcome::Read) {
+                *FText = text;
+                *FRead = true;
+            }
             // As UI Automation names a Win32 control: without the access-key marker.
             return TPickDecoder::RemoveAccessKey(FromWide(text), u'&');
         }
@@ -65,6 +71,8 @@ public:
 
 private:
     HWND FWindow;
+    std::wstring* FText;
+    bool* FRead;
 };
 
 }  // namespace
@@ -72,6 +80,8 @@ private:
 std::unique_ptr<TPickElement> TWindowElementSource::ElementFromPoint(TPickPoint point) {
     HWND window = DeepestWindowAt({point.X, point.Y});
     FLastWindow = window;
+    FLastText.clear();
+    FLastTextRead = false;
     if (!window) return nullptr;
-    return std::make_unique<TWindowElement>(window);
+    return std::make_unique<TWindowElement>(window, &FLastText, &FLastTextRead);
 }

@@ -22,6 +22,11 @@ def desktop_picks(first, count):
     return sum(1 for pick in range(first, first + count) if pick % 100 != 99 and pick % 4 == 3)
 
 
+def wait_for_payloads(record, payloads):
+    wait_until(lambda: record.exists() and record.read_text().count(DESKTOP_PAYLOAD) == payloads, timeout=15,
+               what=f'{payloads} strings in the desktop tool')
+
+
 def settled_counters(session):
     # The frame and the notice come and go; let the last pick finish first.
     time.sleep(1.5)
@@ -43,21 +48,21 @@ def main():
         try:
             # The first picks create what the picker keeps for its whole run (the notice's font,
             # the strings menu); the count starts after them.
-            assert not driver.soak(20, 80, *points), 'the strings menu closed'
+            assert not driver.soak(20, 80, *points), 'a strings menu did not close'
+            # Every click on the text with an id opened its string in the desktop tool; the counts
+            # are read once those opens are done, not while one is on its way.
+            wait_for_payloads(record, desktop_picks(80, 20))
             start = settled_counters(session)
-            assert not driver.soak(PICKS, 100, *points), 'the strings menu closed'
+            assert not driver.soak(PICKS, 100, *points), 'a strings menu did not close'
+            wait_for_payloads(record, desktop_picks(80, 20) + desktop_picks(100, PICKS))
             end = settled_counters(session)
             print('start', start)
             print('end  ', end)
             grown = {k: (start[k], end[k]) for k in MARGIN if abs(end[k] - start[k]) > MARGIN[k]}
             assert not grown, f'counts changed over {PICKS} picks: {grown}'
-            # Every click on the text with an id opened its string in the desktop tool.
-            payloads = desktop_picks(80, 20) + desktop_picks(100, PICKS)
-            wait_until(lambda: record.exists() and record.read_text().count(DESKTOP_PAYLOAD) == payloads, timeout=15,
-                       what=f'{payloads} strings in the desktop tool')
             # Every pick went to the picker: the application never saw a click.
             assert not any(line.startswith(('down ', 'up ')) for line in app.lines.settle(0.5)), app.lines.all
-            assert picker.poll() is None, 'the picker still runs'
+            assert picker.poll() is None, 'the picker ended during the soak'
         finally:
             stop(picker)
     print(f'soak of {PICKS} picks: passed')

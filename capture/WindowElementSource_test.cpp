@@ -1,0 +1,42 @@
+#include "WindowElementSource.h"
+
+#include <gtest/gtest.h>
+
+#include "HiddenId.h"
+#include "PickDecoder.h"
+#include "WideText.h"
+
+namespace {
+
+// The reader decodes the window's raw text the element's name was read from: taking the access key
+// out first joins an id's run with the stray digit after the marker, and the id is lost.
+TEST(WindowElementSource, KeepsTheRawTextTheNameWasReadFrom) {
+    const std::u16string id = THiddenId().Encode(7);
+    const std::u16string raw = u"Open" + id + u"&" + id.substr(0, 1);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", ToWide(raw).c_str(), WS_POPUP | WS_VISIBLE, 200, 200, 200,
+                                  40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    TWindowElementSource source;
+    auto element = source.ElementFromPoint({205, 205});
+    ASSERT_TRUE(element);
+    ASSERT_EQ(source.LastWindow(), window);
+    EXPECT_EQ(source.LastWindowText(), nullptr);
+
+    const std::u16string name = element->GetString(PickNameProperty);
+    ASSERT_NE(source.LastWindowText(), nullptr);
+    EXPECT_EQ(FromWide(*source.LastWindowText()), raw);
+    TPickDecoder decoder(DefaultZeroWidthCharacters);
+    std::vector<TPickString> fromName, fromRaw;
+    EXPECT_EQ(decoder.Add(name, psName, fromName), 0);
+    ASSERT_EQ(decoder.Add(raw, psWindowText, fromRaw, u'&'), 1);
+    EXPECT_EQ(fromRaw[0].Id, 7);
+
+    // A parent's name is no text of the window at the point; a new point forgets the old text.
+    if (auto parent = element->Parent()) parent->GetString(PickNameProperty);
+    EXPECT_EQ(FromWide(*source.LastWindowText()), raw);
+    DestroyWindow(window);
+    source.ElementFromPoint({205, 205});
+    EXPECT_EQ(source.LastWindowText(), nullptr);
+}
+
+}  // namespace
