@@ -21,7 +21,7 @@ sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 from capture_support import SampleApp  # noqa: E402
 from editor_support import EDITOR_CLASS, TestRuntimeFolder  # noqa: E402
 from picker_support import (HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, StandInRecord,  # noqa: E402
-                            answer_question, settings_file, windows_path)
+                            answer_question, ctrl_click, settings_file, windows_path)
 from setup_support import FORM_CLASS, TITLE, Setup, setup_session, stop_prefix  # noqa: E402
 from winetest import wait_until  # noqa: E402
 
@@ -91,13 +91,7 @@ def picks(setup, build, shots):
     session.screenshot(shots / '4-notice.png')
     print(f'  Ctrl+click on "Cancel": the notice shows at {rect[1:]}; screenshot {shots / "4-notice.png"}')
 
-    session.xdotool('mousemove', *app.center('open'))
-    time.sleep(0.3)
-    session.xdotool('keydown', 'ctrl')
-    try:
-        session.xdotool('click', 1)
-    finally:
-        session.xdotool('keyup', 'ctrl')
+    ctrl_click(session, app.center('open'))
     wait_until(lambda: (r := picker.tool.rect('#32770')) and r[0] == 1, timeout=20, what='the question')
     time.sleep(0.5)
     session.screenshot(shots / '5-question.png')

@@ -8,23 +8,13 @@ import time
 
 from capture_support import SampleApp, build_dir
 from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder, recording_browser
-from picker_support import NOTICE_CLASS, Picker, read_settings, settings_file
+from picker_support import NOTICE_CLASS, Picker, ctrl_click, read_settings, settings_file
 from winetest import Session, wait_until
 
 BUILD = build_dir()
 BASE = 'https://cloud.varnoden.com/translate'
 NEEDS_PROJECT = ("The editor window needs Microsoft Edge WebView2, which isn't installed. Install the WebView2 "
                  "Runtime from Microsoft, and pick the text again.")
-
-
-def ctrl_click(session, point):
-    session.xdotool('mousemove', *point)
-    time.sleep(0.3)
-    session.xdotool('keydown', 'ctrl')
-    try:
-        session.xdotool('click', 1)
-    finally:
-        session.xdotool('keyup', 'ctrl')
 
 
 def write_settings(path, exe_path, project=''):

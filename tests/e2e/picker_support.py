@@ -124,3 +124,14 @@ class Picker:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError('the picker did not end after WM_CLOSE')
+
+
+def ctrl_click(session, point):
+    """A pick as the user makes it: the mouse onto the point, then a click with Ctrl held."""
+    session.xdotool('mousemove', *point)
+    time.sleep(0.3)
+    session.xdotool('keydown', 'ctrl')
+    try:
+        session.xdotool('click', 1)
+    finally:
+        session.xdotool('keyup', 'ctrl')
