@@ -226,14 +226,21 @@ int main(int argc, char** argv) {
         std::wstring language;
         HANDLE target = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, last->ProcessId);
         for (int i = 0; i < count; ++i) {
-            // For comparison: one query a region of the application's address space.
-            Timed("route every region queried", [&] {
+            // For comparison: one query a region of the application's address space, and one a
+            // region of this process's own, to tell what a query of another process costs.
+            const auto walk = [](HANDLE process, const std::string& regions) {
                 MEMORY_BASIC_INFORMATION region{};
                 char* address = nullptr;
-                while (VirtualQueryEx(target, address, &region, sizeof region) == sizeof region && region.RegionSize)
+                while (VirtualQueryEx(process, address, &region, sizeof region) == sizeof region &&
+                       region.RegionSize) {
                     address = static_cast<char*>(region.BaseAddress) + region.RegionSize;
+                    Timed(regions, [] { return 0; });  // counts the regions
+                }
                 return 0;
-            });
+            };
+            Timed("route every region queried", [&] { return walk(target, "route  regions of the application"); });
+            Timed("route every region of this process",
+                  [&] { return walk(GetCurrentProcess(), "route  regions of this process"); });
             language = Timed("route DetectApplicationLanguage",
                              [&] { return DetectApplicationLanguage(last->ProcessId, exePath); });
             Timed("route FindDesktopWindows", [&] { return FindDesktopWindows().size(); });
