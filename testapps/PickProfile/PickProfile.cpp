@@ -211,6 +211,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         Timed("main HideNotice", [&] { notice.HideNotice(); return 0; });
         Timed("main highlight ShowAt", [&] { highlight.ShowAt(i % 2 ? last->Rect : away, false); return 0; });
+        Timed("main paint (pump)", [&] { PumpMessages(); return 0; });
+        // As after a click: the frame was hidden when the modifier went up.
+        Timed("main highlight Hide", [&] { highlight.Hide(); return 0; });
+        Timed("main highlight ShowAt (was hidden)", [&] { highlight.ShowAt(last->Rect, false); return 0; });
         Timed("main notice ShowAt", [&] { notice.ShowAt(point, u"This text has no string id.", 8); return 0; });
         Timed("main paint (pump)", [&] { PumpMessages(); return 0; });
     }
