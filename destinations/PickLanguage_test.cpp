@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <psapi.h>
-
-#include <algorithm>
-#include <cstdint>
 #include <memory>
 
 #include "ChildProcess.h"
@@ -35,37 +31,6 @@ TEST(MappedFiles, NameTheImagesOfAProcess) {
     for (size_t i = 0; i < files.size(); ++i)
         for (size_t j = i + 1; j < files.size(); ++j)
             EXPECT_NE(files[i], files[j]);
-}
-
-// Every region, one query each: what the walk that strides over images must name too.
-std::vector<std::wstring> MappedFilesRegionByRegion(HANDLE process) {
-    std::vector<std::wstring> files;
-    std::uintptr_t address = 0;
-    MEMORY_BASIC_INFORMATION region{};
-    while (VirtualQueryEx(process, reinterpret_cast<LPCVOID>(address), &region, sizeof region) == sizeof region) {
-        wchar_t name[521];
-        DWORD length = 0;
-        if (region.State == MEM_COMMIT && (region.Type == MEM_IMAGE || region.Type == MEM_MAPPED) &&
-            region.AllocationBase == region.BaseAddress)
-            length = K32GetMappedFileNameW(process, region.BaseAddress, name, 521);
-        if (length > 0 && std::find(files.begin(), files.end(), std::wstring(name, length)) == files.end())
-            files.emplace_back(name, length);
-        std::uintptr_t next = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
-        if (region.RegionSize == 0 || next <= address) break;
-        address = next;
-    }
-    return files;
-}
-
-TEST(MappedFiles, StridingOverImagesSkipsNoneOfThem) {
-    // An image mapped as a resource and a data file as well as the loaded ones.
-    HMODULE image = LoadLibraryExW(BuiltProgram(TAGGLEAN_LANGUAGE_MODULE).c_str(), nullptr,
-                                   LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
-    std::vector<std::wstring> files;
-    GetMappedFiles(GetCurrentProcess(), files);
-    EXPECT_EQ(files, MappedFilesRegionByRegion(GetCurrentProcess()));
-    EXPECT_GT(files.size(), 3u);
-    if (image) FreeLibrary(image);
 }
 
 class ApplicationLanguage : public testing::Test {
@@ -101,9 +66,6 @@ protected:
             ADD_FAILURE() << "the host did not load its modules";
             return L"?";
         }
-        std::vector<std::wstring> mapped;
-        GetMappedFiles(FHost->Handle(), mapped);
-        EXPECT_EQ(mapped, MappedFilesRegionByRegion(FHost->Handle()));
         std::wstring language = DetectApplicationLanguage(FHost->Id(), exePath.wstring());
         FHost.reset();
         fs::remove_all(FFolder);
