@@ -47,7 +47,8 @@ def timing_rows(name, picker, floor, target):
     pm, pp, pmiss = median_p95(picker) if picker else (None, None, 0)
     fm, fp, fmiss = median_p95(floor)
     missed = f' ({pmiss} missed)' if pmiss else ''
-    return [(f'{name} median', ms(pm) + missed, ms(fm), ratio(pm, fm), target[0]),
+    floor_missed = f' ({fmiss} missed)' if fmiss else ''
+    return [(f'{name} median', ms(pm) + missed, ms(fm) + floor_missed, ratio(pm, fm), target[0]),
             (f'{name} p95', ms(pp), ms(fp), ratio(pp, fp), target[1])]
 
 
@@ -143,6 +144,7 @@ def main():
             if stuck:
                 notes.append(f'soak: {len(stuck)} strings menu(s) did not close with Escape')
             done += count
+            time.sleep(1.5)  # the last pick's frame, notice and desktop open finish first
             soak_rows.append((done, counters(session, BUILD, 'Tagglean.exe')))
         stop(picker)
         stop(standin)

@@ -114,14 +114,17 @@ int Latency(int count, int x, int y, const char* stamps) {
         unsigned long long clicked = MicrosecondsNow();
         CtrlClick();
         std::string text;
-        if (WaitFor([&] { return CountLines(text = ReadShared(stamps)) > seen; }, WaitMs, false)) {
-            std::printf("latency %llu\n", LineAt(text, seen) - clicked);
-            seen = CountLines(text);
-        } else {
+        bool arrived = WaitFor([&] { return CountLines(text = ReadShared(stamps)) > seen; }, WaitMs, false);
+        unsigned long long stamp = arrived ? LineAt(text, seen) : 0;
+        // A stamp from before this click belongs to a late earlier pick: no figure for this one.
+        if (arrived && stamp >= clicked)
+            std::printf("latency %llu\n", stamp - clicked);
+        else
             std::printf("missed\n");
-        }
         std::fflush(stdout);
         Sleep(SettleMs);
+        // What arrives late for a missed click is not counted against the next one.
+        seen = CountLines(ReadShared(stamps));
     }
     return 0;
 }

@@ -6,8 +6,8 @@ import tempfile
 import pathlib
 import time
 
-from capture_support import SampleApp, build_dir
-from measure_support import Driver, counters, start_picker, stop, windows_path, write_settings
+from capture_support import build_dir
+from measure_support import Driver, counters, sample_app, start_picker, stop, windows_path, write_settings
 from winetest import Session, wait_until
 
 BUILD = build_dir()
@@ -40,7 +40,8 @@ def main():
         record = pathlib.Path(folder) / 'record.txt'
         session.start(BUILD / 'testapps' / 'DesktopStandIn' / 'Varnoden.exe', seconds=300,
                       env={'VARNODEN_STANDIN_RECORD': windows_path(record)})
-        app = SampleApp(session, BUILD, '--at', 700, 400)
+        # As long as the picker and the stand-in: a slow run must not lose the application midway.
+        app = sample_app(session, BUILD, 300, '--at', 700, 400)
         write_settings(session, {app.exe_path: {'destination': 'desktop'}})
         picker = start_picker(session, BUILD, seconds=300)
         driver = Driver(session, BUILD)
@@ -53,6 +54,8 @@ def main():
             # are read once those opens are done, not while one is on its way.
             wait_for_payloads(record, desktop_picks(80, 20))
             start = settled_counters(session)
+            # A count that could not be read reads 0 at both ends and would prove nothing.
+            assert all(start[k] > 0 for k in MARGIN), f'counts not read: {start}'
             assert not driver.soak(PICKS, 100, *points), 'a strings menu did not close'
             wait_for_payloads(record, desktop_picks(80, 20) + desktop_picks(100, PICKS))
             end = settled_counters(session)
