@@ -293,6 +293,25 @@ int Count(const std::string& line) {
 // Typing reaches the page without a click: activating a window hands the keyboard focus on to its
 // page, also when the browser is still being created then; a browser whose window doesn't have the
 // focus when it is ready leaves the focus where it is.
+TEST_F(EditorWindow, MovedToAMonitorOfAnotherScaleTakesTheSuggestedBounds) {
+    editor.ChooseProject(u"App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    HWND window = GetAncestor(FindTestWebView(WebViewOf("TPickEditorForm")), GA_ROOT);
+    ASSERT_TRUE(window);
+    RECT suggested{150, 120, 150 + 720, 120 + 610};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT now{};
+    GetWindowRect(window, &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested)) << now.left << "," << now.top << " " << now.right << "," << now.bottom;
+    // The page follows its window.
+    RECT page{};
+    GetWindowRect(FindTestWebView(WebViewOf("TPickEditorForm")), &page);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(page.right - page.left, client.right);
+    EXPECT_EQ(page.bottom - page.top, client.bottom);
+}
+
 TEST_F(EditorWindow, ActivatedWindowsHandTheFocusToTheirPage) {
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent);

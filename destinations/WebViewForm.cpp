@@ -76,6 +76,14 @@ LRESULT CALLBACK TWebViewForm::WindowProc(HWND window, UINT message, WPARAM wPar
         case WM_CLOSE:
             form->HideForm();
             return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another scale: take the bounds Windows suggests for it, or the
+            // window keeps its pixels and shrinks or grows on screen. The page scales itself.
+            const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         }
     }
     return DefWindowProcW(window, message, wParam, lParam);
