@@ -55,4 +55,12 @@ esac
   ensure_prefix
 ) 9>"$lock"
 
+# The wine server and Wine's own background programs (services, devices, the desktop) inherit
+# the output of the program that happened to start them, and whoever reads that output (ctest, a
+# test's pipe) then waits for them to end instead of the program. So they are started here,
+# apart, and linger 30 s after the last program; when a server runs already this does nothing.
+if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+fi
+
 exec timeout --kill-after=5 "${TAGGLEAN_RUN_SECONDS:-300}" wine "$@"
