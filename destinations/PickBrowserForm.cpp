@@ -57,6 +57,7 @@ void TPickBrowserForm::Open(const std::u16string& url) {
         if (GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
             const RECT& work = monitor.rcWork;
             TPickRect bounds = BrowserFirstBounds({work.left, work.top, work.right, work.bottom});
+            TOwnMove ownMove(*this);
             SetWindowPos(Handle(), nullptr, bounds.Left, bounds.Top, bounds.Right - bounds.Left,
                          bounds.Bottom - bounds.Top, SWP_NOZORDER | SWP_NOACTIVATE);
         }

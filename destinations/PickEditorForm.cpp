@@ -42,6 +42,7 @@ bool TPickEditorForm::IsWebView2Available() {
 }
 
 void TPickEditorForm::PlaceNear(const TPickPlace& place, const TPickRect& saved) {
+    TOwnMove ownMove(*this);
     ::PlaceNear(Handle(), place, saved);
 }
 

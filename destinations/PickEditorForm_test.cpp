@@ -290,9 +290,6 @@ int Count(const std::string& line) {
     return count;
 }
 
-// Typing reaches the page without a click: activating a window hands the keyboard focus on to its
-// page, also when the browser is still being created then; a browser whose window doesn't have the
-// focus when it is ready leaves the focus where it is.
 TEST_F(EditorWindow, MovedToAMonitorOfAnotherScaleTakesTheSuggestedBounds) {
     editor.ChooseProject(u"App.exe");
     ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
@@ -312,6 +309,47 @@ TEST_F(EditorWindow, MovedToAMonitorOfAnotherScaleTakesTheSuggestedBounds) {
     EXPECT_EQ(page.bottom - page.top, client.bottom);
 }
 
+// As Windows does when a move crosses to a monitor of another scale: the scale change arrives
+// inside the move, with the old size scaled.
+HWND ScaledWindow = nullptr;
+LRESULT CALLBACK SendScaleChangeInsideMove(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->hwnd == ScaledWindow && call->message == WM_WINDOWPOSCHANGED) {
+        ScaledWindow = nullptr;  // once
+        RECT scaled{0, 0, 1100, 1000};
+        SendMessageW(call->hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&scaled));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(EditorWindow, BoundsPlacedForAMonitorAreNotScaledAgain) {
+    editor.ChooseProject(u"App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    HWND window = GetAncestor(FindTestWebView(WebViewOf("TPickEditorForm")), GA_ROOT);
+    ASSERT_TRUE(window);
+    // A shown editor stays where it is; a hidden one is placed.
+    ShowWindow(window, SW_HIDE);
+    const TPickPlace place = TPickPlace::FromPoint({300, 300});
+    const TPickRect saved{100, 100, 500, 460};
+    editor.PlaceNear(place, saved);
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    SetWindowPos(window, nullptr, 10, 10, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    ScaledWindow = window;
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, SendScaleChangeInsideMove, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    editor.PlaceNear(place, saved);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(ScaledWindow, nullptr) << "the move sent no scale change";
+    RECT now{};
+    GetWindowRect(window, &now);
+    EXPECT_TRUE(EqualRect(&now, &placed)) << now.left << "," << now.top << " " << now.right << "," << now.bottom;
+}
+
+// Typing reaches the page without a click: activating a window hands the keyboard focus on to its
+// page, also when the browser is still being created then; a browser whose window doesn't have the
+// focus when it is ready leaves the focus where it is.
 TEST_F(EditorWindow, ActivatedWindowsHandTheFocusToTheirPage) {
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent);

@@ -77,8 +77,11 @@ LRESULT CALLBACK TWebViewForm::WindowProc(HWND window, UINT message, WPARAM wPar
             form->HideForm();
             return 0;
         case WM_DPICHANGED: {
-            // Moved to a monitor of another scale: take the bounds Windows suggests for it, or the
-            // window keeps its pixels and shrinks or grows on screen. The page scales itself.
+            // Moved by the user to a monitor of another scale: take the bounds Windows suggests
+            // for it, or the window keeps its pixels and shrinks or grows on screen. The page
+            // scales itself.
+            if (form->FOwnMove)
+                return 0;
             const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);

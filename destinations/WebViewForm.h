@@ -31,6 +31,19 @@ public:
     void HideForm();
 
 protected:
+    // Held while this program sets the window's bounds: they are already sized for the monitor
+    // they land on, so the scale change that the move brings is not applied to them again.
+    class TOwnMove {
+    public:
+        explicit TOwnMove(TWebViewForm& form) : FForm(form) { FForm.FOwnMove = true; }
+        ~TOwnMove() { FForm.FOwnMove = false; }
+        TOwnMove(const TOwnMove&) = delete;
+        TOwnMove& operator=(const TOwnMove&) = delete;
+
+    private:
+        TWebViewForm& FForm;
+    };
+
     TWebViewControl& Browser() { return FBrowser; }
     virtual void FormHidden() {}
 
@@ -39,6 +52,7 @@ private:
 
     HWND FWindow;
     TWebViewControl FBrowser;
+    bool FOwnMove = false;
 };
 
 // %LOCALAPPDATA%\Varnoden\Tagglean\WebView2, shared by the editor and the browser window; empty

@@ -49,18 +49,22 @@ case "${1:-}" in
     exit 2 ;;
 esac
 
+# The wine server and Wine's own background programs (services, devices, the desktop) inherit
+# the output of the program that happened to start them, and whoever reads that output (ctest, a
+# test's pipe) then waits for them to end instead of the program. So they are started here,
+# apart and under the lock, and linger 30 s after the last program; when a server runs already
+# this does nothing.
+ensure_server() {
+  if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
+    timeout 120 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+}
+
 (
   flock 9
   ensure_display
   ensure_prefix
+  ensure_server
 ) 9>"$lock"
-
-# The wine server and Wine's own background programs (services, devices, the desktop) inherit
-# the output of the program that happened to start them, and whoever reads that output (ctest, a
-# test's pipe) then waits for them to end instead of the program. So they are started here,
-# apart, and linger 30 s after the last program; when a server runs already this does nothing.
-if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
-  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
-fi
 
 exec timeout --kill-after=5 "${TAGGLEAN_RUN_SECONDS:-300}" wine "$@"
