@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         Timed("main HideNotice", [&] { notice.HideNotice(); return 0; });
         Timed("main highlight ShowAt", [&] { highlight.ShowAt(i % 2 ? last->Rect : away, false); return 0; });
-        Timed("main paint (pump)", [&] { PumpMessages(); return 0; });
+        Timed("main paint of the frame (pump)", [&] { PumpMessages(); return 0; });
         // As after a click: the frame was hidden when the modifier went up.
         Timed("main highlight Hide", [&] { highlight.Hide(); return 0; });
         Timed("main highlight ShowAt (was hidden)", [&] { highlight.ShowAt(last->Rect, false); return 0; });
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
                 while (VirtualQueryEx(process, address, &region, sizeof region) == sizeof region &&
                        region.RegionSize) {
                     address = static_cast<char*>(region.BaseAddress) + region.RegionSize;
-                    Timed(regions, [] { return 0; });  // counts the regions
+                    ++Steps[regions].calls;  // counted, not timed: the walk's own cost stays whole
                 }
                 return 0;
             };
