@@ -19,6 +19,8 @@
 
 #include <string>
 
+#include "MeasureClock.h"
+
 namespace {
 
 constexpr ULONG_PTR DesktopMessageTag = 0x56524E50;
@@ -63,14 +65,6 @@ void AppendLine(const std::wstring& path, const std::string& line) {
 }
 
 void Record(const std::string& line) { AppendLine(Config.recordFile, line); }
-
-unsigned long long MicrosecondsNow() {
-    LARGE_INTEGER counter{}, frequency{};
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<unsigned long long>(counter.QuadPart / frequency.QuadPart * 1000000 +
-                                           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
-}
 
 LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

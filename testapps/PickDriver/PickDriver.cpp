@@ -20,18 +20,12 @@
 #include <cstring>
 #include <string>
 
+#include "MeasureClock.h"
+
 namespace {
 
 constexpr DWORD SettleMs = 60;  // more than the hook's 50 ms between moves
 constexpr DWORD WaitMs = 5000;
-
-unsigned long long MicrosecondsNow() {
-    LARGE_INTEGER counter{}, frequency{};
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<unsigned long long>(counter.QuadPart / frequency.QuadPart * 1000000 +
-                                           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
-}
 
 void Send(INPUT input) { SendInput(1, &input, sizeof input); }
 

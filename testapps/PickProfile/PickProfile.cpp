@@ -14,6 +14,7 @@
 #include <string>
 
 #include "InContextClient.h"
+#include "MeasureClock.h"
 #include "PickDesktop.h"
 #include "PickHighlight.h"
 #include "PickLanguage.h"
@@ -33,20 +34,13 @@ struct TStep {
 };
 std::map<std::string, TStep> Steps;
 
-long long Now() {
-    LARGE_INTEGER counter{}, frequency{};
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return counter.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 template <typename Call>
 auto Timed(const std::string& step, Call call) {
     struct TStop {
         const std::string& step;
-        long long started = Now();
+        unsigned long long started = MicrosecondsNow();
         ~TStop() {
-            Steps[step].micros += Now() - started;
+            Steps[step].micros += MicrosecondsNow() - started;
             ++Steps[step].calls;
         }
     } stop{step};
