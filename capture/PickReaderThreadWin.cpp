@@ -4,6 +4,7 @@
 
 #include <objbase.h>
 
+#include "ComApartment.h"
 #include "MessageWindow.h"
 #include "PickResultDelivery.h"
 #include "PickTextReader.h"
@@ -11,19 +12,6 @@
 #include "Win32Check.h"
 
 namespace {
-
-class TComApartment {
-public:
-    TComApartment() : FResult(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ~TComApartment() {
-        if (SUCCEEDED(FResult)) CoUninitialize();
-    }
-    TComApartment(const TComApartment&) = delete;
-    TComApartment& operator=(const TComApartment&) = delete;
-
-private:
-    HRESULT FResult;
-};
 
 // COM is joined before the reader exists and left after it is gone.
 class TApartmentReader : public TPickReaderInterface {
@@ -34,7 +22,7 @@ public:
     void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) override { FReader.SetChars(exePath, chars); }
 
 private:
-    TComApartment FApartment;
+    TScopedApartment FApartment{COINIT_MULTITHREADED};
     TPickTextReader FReader;
 };
 

@@ -13,7 +13,6 @@ public:
 
     // Shows the window with url; the first time centred on the cursor's monitor.
     void Open(const std::u16string& url);
-    bool Placed() const { return FPlaced; }
 
 private:
     void BrowserCreated(HRESULT result);

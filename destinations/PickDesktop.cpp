@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "PathText.h"
+#include "ProcessEnvironment.h"
 #include "ProjectFileText.h"
 #include "UniqueHandle.h"
 #include "WideText.h"
@@ -74,20 +75,7 @@ std::wstring AppPathsValue(HKEY root) {
     return ToWide(Dequote(FromWide(value)));
 }
 
-std::wstring EnvironmentValue(const wchar_t* name) {
-    DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
-    if (length == 0)
-        return {};
-    std::wstring value(length, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), length));
-    return value;
-}
-
-std::wstring OwnFolder() {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return ToWide(FolderOf(FromWide(path)));
-}
+std::wstring OwnFolder() { return ToWide(FolderOf(FromWide(RunningProgramPath()))); }
 
 // The whole file, or nullopt when it can't be read or has grown past the limit.
 std::optional<std::string> ReadProjectBytes(const std::wstring& path) {
@@ -175,7 +163,7 @@ std::wstring FindDesktopExe() {
         L"",
     };
     for (auto [index, variable] : {std::pair{3, L"ProgramFiles"}, std::pair{4, L"ProgramFiles(x86)"}}) {
-        std::wstring folder = EnvironmentValue(variable);
+        std::wstring folder = EnvironmentText(variable);
         if (!folder.empty())
             candidates[index] = ToWide(JoinPath(FromWide(folder), u"Varnoden\\Varnoden.exe"));
     }

@@ -28,8 +28,7 @@ bool ReadBrowserString(Args* args, Getter getter, std::u16string& value) {
 }  // namespace
 
 TPickEditorForm::TPickEditorForm()
-    : TWebViewForm(EditorStyle, LoadText(TextId::PickerTitle), EditorUserDataFolder()),
-      FUserDataFolder(EditorUserDataFolder()) {
+    : TWebViewForm(EditorStyle, LoadText(TextId::PickerTitle), EditorUserDataFolder()) {
     Browser().OnCreated = [this](HRESULT result) { BrowserCreated(result); };
     Browser().OnWebMessageReceived = [this](ICoreWebView2WebMessageReceivedEventArgs* args) { WebMessageReceived(args); };
     Browser().OnNewWindowRequested = [this](ICoreWebView2NewWindowRequestedEventArgs* args) { NewWindowRequested(args); };
@@ -140,7 +139,7 @@ void TPickEditorForm::NewWindowRequested(ICoreWebView2NewWindowRequestedEventArg
         return;
     }
     if (!FTranslateForm)
-        FTranslateForm = std::make_unique<TPickBrowserForm>(FUserDataFolder);
+        FTranslateForm = std::make_unique<TPickBrowserForm>(Browser().UserDataFolder());
     FTranslateForm->Open(url);
 }
 

@@ -37,7 +37,6 @@ private:
     void NewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args);
     void FormHidden() override;
 
-    std::wstring FUserDataFolder;
     // The editor owns the browser window, so it goes with the editor at the main form's end.
     std::unique_ptr<TPickBrowserForm> FTranslateForm;
     TEditorPageState FPage;

@@ -11,10 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto split = text.find(u'\n');
     std::u16string_view source = split == std::u16string::npos ? std::u16string_view() : std::u16string_view(text).substr(0, split);
     std::u16string_view json = split == std::u16string::npos ? std::u16string_view(text) : std::u16string_view(text).substr(split + 1);
-    if (IsServiceAddress(u"https://t.example/translate", source)) {
-        auto message = ReadWebMessage(json);
-        (void)message;
-    }
+    (void)IsServiceAddress(u"https://t.example/translate", source);
     auto message = ReadWebMessage(json);
     WriteOpenMessage(0, message.Name + message.Language, message.Guid, message.Fixed, source);
     return 0;

@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "PathText.h"
+#include "ProcessEnvironment.h"
 #include "WideText.h"
 
 namespace {
@@ -36,17 +37,9 @@ T LoaderExport(const char* name) {
 }  // namespace
 
 std::wstring WebView2LoaderPath() {
-    std::wstring exe(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-        if (length == 0)
-            return {};
-        if (length < exe.size()) {
-            exe.resize(length);
-            break;
-        }
-        exe.resize(exe.size() * 2);
-    }
+    std::wstring exe = RunningProgramPath();
+    if (exe.empty())
+        return {};
     return ToWide(JoinPath(FolderOf(FromWide(exe)), u"WebView2Loader.dll"));
 }
 

@@ -21,6 +21,7 @@ public:
     // Loads url; the first call starts the creation and the page loads once it has completed. A
     // navigation while the creation runs replaces the address that waits.
     void Navigate(const std::wstring& url);
+    const std::wstring& UserDataFolder() const { return FUserDataFolder; }
     // Environment, controller, web view and settings all exist.
     bool IsCreated() const;
     bool PostWebMessageAsJson(const std::wstring& json);

@@ -1,6 +1,7 @@
 #include "WebViewForm.h"
 
 #include "PathText.h"
+#include "ProcessEnvironment.h"
 #include "WideText.h"
 
 namespace {
@@ -93,12 +94,7 @@ LRESULT CALLBACK TWebViewForm::WindowProc(HWND window, UINT message, WPARAM wPar
 }
 
 std::wstring EditorUserDataFolder() {
-    DWORD size = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
-    if (size == 0)
-        return {};
-    std::wstring value(size, L'\0');
-    size = GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), size);
-    value.resize(size);
+    std::wstring value = EnvironmentText(L"LOCALAPPDATA");
     if (value.empty())
         return {};
     return ToWide(JoinPath(FromWide(value), u"Varnoden\\Tagglean\\WebView2"));

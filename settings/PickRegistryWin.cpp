@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PickRegistry.h"
+#include "ProcessEnvironment.h"
 #include "SystemError.h"
 #include "Texts.h"
 #include "UniqueHandle.h"
@@ -80,30 +81,16 @@ void WriteWholeFile(const std::wstring& fileName, const std::string& bytes) {
 }
 
 std::wstring RunningExecutable() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            ThrowLastError(TextId::StartWithWindowsFailed, RunValueName);
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    std::wstring path = RunningProgramPath();
+    if (path.empty())
+        ThrowLastError(TextId::StartWithWindowsFailed, RunValueName);
+    return path;
 }
 
 }  // namespace
 
 std::u16string TPickRegistry::GetDefaultFileName() {
-    std::wstring appData(MAX_PATH, L'\0');
-    DWORD length = ::GetEnvironmentVariableW(L"APPDATA", appData.data(), static_cast<DWORD>(appData.size()));
-    if (length >= appData.size()) {
-        appData.resize(length);
-        length = ::GetEnvironmentVariableW(L"APPDATA", appData.data(), static_cast<DWORD>(appData.size()));
-    }
-    appData.resize(length < appData.size() ? length : 0);
-    return DefaultFileNameIn(FromWide(appData));
+    return DefaultFileNameIn(FromWide(EnvironmentText(L"APPDATA")));
 }
 
 void TPickRegistry::Load() {

@@ -1,6 +1,6 @@
 # Run at build time (cmake -P): one payload archive, deflate ZIP holding exactly Tagglean.exe
 # (stripped) and WebView2Loader.dll at its root.
-#   -DPICKER=<Tagglean.exe> -DLOADER=<WebView2Loader.dll> -DSTRIP=<strip tool> -DSTAGE=<folder> -DOUT=<zip>
+#   -DPICKER=<Tagglean.exe> -DLOADER=<WebView2Loader.dll> -DSTRIP=<strip tool> -DZIP=<zip tool> -DSTAGE=<folder> -DOUT=<zip>
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 execute_process(COMMAND ${STRIP} --strip-all -o ${STAGE}/Tagglean.exe ${PICKER} RESULT_VARIABLE result)
@@ -9,7 +9,7 @@ if(result)
 endif()
 file(COPY_FILE ${LOADER} ${STAGE}/WebView2Loader.dll)
 file(REMOVE ${OUT})
-execute_process(COMMAND zip -q -X -D -9 -Z deflate ${OUT} Tagglean.exe WebView2Loader.dll
+execute_process(COMMAND ${ZIP} -q -X -D -9 -Z deflate ${OUT} Tagglean.exe WebView2Loader.dll
                 WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE result)
 if(result)
   message(FATAL_ERROR "Could not pack ${OUT}")

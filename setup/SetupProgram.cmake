@@ -28,13 +28,13 @@ set(tagglean_payload32 ${tagglean_payloads}/Tagglean32.zip)
 set(tagglean_payload64 ${tagglean_payloads}/Tagglean64.zip)
 add_custom_command(OUTPUT ${tagglean_payload32}
   COMMAND ${CMAKE_COMMAND} -DPICKER=$<TARGET_FILE:Tagglean> -DLOADER=${tagglean_loader_x86}
-          -DSTRIP=${TAGGLEAN_STRIP32} -DSTAGE=${tagglean_payloads}/32 -DOUT=${tagglean_payload32}
+          -DSTRIP=${TAGGLEAN_STRIP32} -DZIP=${TAGGLEAN_ZIP} -DSTAGE=${tagglean_payloads}/32 -DOUT=${tagglean_payload32}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   DEPENDS Tagglean $<TARGET_FILE:Tagglean> ${tagglean_loader_x86} ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   COMMENT "Packing the 32-bit picker")
 add_custom_command(OUTPUT ${tagglean_payload64}
   COMMAND ${CMAKE_COMMAND} -DPICKER=${tagglean_picker64} -DLOADER=${tagglean_loader_x64}
-          -DSTRIP=${TAGGLEAN_STRIP64} -DSTAGE=${tagglean_payloads}/64 -DOUT=${tagglean_payload64}
+          -DSTRIP=${TAGGLEAN_STRIP64} -DZIP=${TAGGLEAN_ZIP} -DSTAGE=${tagglean_payloads}/64 -DOUT=${tagglean_payload64}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   DEPENDS tagglean_picker64 ${tagglean_picker64} ${tagglean_loader_x64} ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   COMMENT "Packing the 64-bit picker")

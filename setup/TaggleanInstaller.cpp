@@ -10,6 +10,7 @@
 #include "InstallText.h"
 #include "PathText.h"
 #include "PayloadFiles.h"
+#include "ProcessEnvironment.h"
 #include "SystemError.h"
 #include "Texts.h"
 #include "UniqueHandle.h"
@@ -53,28 +54,6 @@ void SetNumber(HKEY key, const wchar_t* name, DWORD value) {
 }
 
 }  // namespace
-
-std::wstring EnvironmentText(const wchar_t* name) {
-    DWORD length = ::GetEnvironmentVariableW(name, nullptr, 0);
-    if (length == 0)
-        return {};
-    std::wstring value(length, L'\0');
-    length = ::GetEnvironmentVariableW(name, value.data(), length);
-    value.resize(length < value.size() ? length : 0);
-    return value;
-}
-
-std::wstring RunningProgram() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 std::wstring TTaggleanInstaller::GetInstallFolder() {
     return ToWide(InstallFolderIn(FromWide(EnvironmentText(L"LOCALAPPDATA"))));
@@ -194,7 +173,7 @@ void TTaggleanInstaller::Install(bool startWithWindows) {
     ExtractPayload(Is64BitWindows() ? L"TAGGLEAN64" : L"TAGGLEAN32", folder);
 
     std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
-    std::wstring running = RunningProgram();
+    std::wstring running = RunningProgramPath();
     if (!SameAsciiText(FromWide(running), FromWide(uninstaller)) &&
         !::CopyFileW(running.c_str(), uninstaller.c_str(), FALSE))
         throw EError(SystemMessage(::GetLastError()));

@@ -40,7 +40,3 @@ public:
 // The uninstaller's whole flow with its questions and messages; returns the exit code.
 int RunUninstall(bool silent);
 
-// The running program's full path.
-std::wstring RunningProgram();
-// The value of an environment variable, empty when it isn't set.
-std::wstring EnvironmentText(const wchar_t* name);

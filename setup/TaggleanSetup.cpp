@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ComApartment.h"
 #include "Error.h"
 #include "SetupCommandLine.h"
 #include "TaggleanInstaller.h"
@@ -27,15 +28,10 @@ std::vector<std::u16string> Arguments() {
     return arguments;
 }
 
-struct ComApartment {
-    ComApartment() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE); }
-    ~ComApartment() { ::CoUninitialize(); }
-};
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    ComApartment com;
+    TScopedApartment com;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     std::vector<std::u16string> arguments = Arguments();

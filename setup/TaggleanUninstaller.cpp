@@ -6,6 +6,7 @@
 
 #include "Error.h"
 #include "PathText.h"
+#include "ProcessEnvironment.h"
 #include "SelfDeleteScript.h"
 #include "SystemError.h"
 #include "TaggleanInstaller.h"
@@ -138,7 +139,7 @@ void TTaggleanInstaller::Uninstall(bool removeSettings) {
     }
 
     std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
-    if (SameAsciiText(FromWide(RunningProgram()), FromWide(uninstaller))) {
+    if (SameAsciiText(FromWide(RunningProgramPath()), FromWide(uninstaller))) {
         ScheduleSelfDelete(folder, uninstaller);
     } else {
         ::DeleteFileW(uninstaller.c_str());
