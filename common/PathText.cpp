@@ -79,6 +79,10 @@ bool SameAsciiText(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+bool StartsWithAscii(std::u16string_view text, std::u16string_view prefix) {
+    return text.size() >= prefix.size() && SameAsciiText(text.substr(0, prefix.size()), prefix);
+}
+
 bool EndsWithAscii(std::u16string_view text, std::u16string_view suffix) {
     return text.size() >= suffix.size() && SameAsciiText(text.substr(text.size() - suffix.size()), suffix);
 }

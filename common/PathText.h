@@ -16,6 +16,7 @@ std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 // Only the ASCII letters A to Z fold; every other character must match exactly.
 std::u16string AsciiLowerCase(std::u16string_view text);
 bool SameAsciiText(std::u16string_view a, std::u16string_view b);
+bool StartsWithAscii(std::u16string_view text, std::u16string_view prefix);
 bool EndsWithAscii(std::u16string_view text, std::u16string_view suffix);
 // A value in double quotes without them ("" inside becomes "); anything else as it is.
 std::u16string Dequote(std::u16string_view value);

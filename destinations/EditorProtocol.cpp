@@ -14,10 +14,6 @@ void AppendHex4(std::u16string& out, char16_t c) {
         out += Hex[(c >> shift) & 0xF];
 }
 
-bool StartsWithAscii(std::u16string_view text, std::u16string_view prefix) {
-    return text.size() >= prefix.size() && SameAsciiText(text.substr(0, prefix.size()), prefix);
-}
-
 std::u16string StringMember(const nlohmann::json& message, const char* name) {
     auto member = message.find(name);
     if (member == message.end() || !member->is_string())

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "BrowserString.h"
 #include "EditorProtocol.h"
 #include "OpenExternal.h"
 #include "Texts.h"
@@ -11,23 +12,13 @@ namespace {
 
 const TWebViewForm::TStyle BrowserStyle{L"TPickBrowserForm", WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, 800, 600};
 
-// Takes a string that the browser allocated, and frees it.
-std::u16string TakeBrowserString(LPWSTR text) {
-    std::u16string result = text ? FromWide(text) : std::u16string();
-    CoTaskMemFree(text);
-    return result;
-}
-
 }  // namespace
 
 std::u16string TakeNewWindowRequest(ICoreWebView2NewWindowRequestedEventArgs* args) {
     args->put_Handled(TRUE);
-    LPWSTR uri = nullptr;
-    if (FAILED(args->get_Uri(&uri))) {
-        CoTaskMemFree(uri);
-        return {};
-    }
-    return TakeBrowserString(uri);
+    std::u16string uri;
+    ReadBrowserString(args, &ICoreWebView2NewWindowRequestedEventArgs::get_Uri, uri);
+    return uri;
 }
 
 TPickBrowserForm::TPickBrowserForm(const std::wstring& userDataFolder)
@@ -76,12 +67,9 @@ void TPickBrowserForm::TitleChanged() {
     ICoreWebView2* webView = Browser().WebView();
     if (!webView)
         return;
-    LPWSTR title = nullptr;
-    if (FAILED(webView->get_DocumentTitle(&title))) {
-        CoTaskMemFree(title);
+    std::u16string caption;
+    if (!ReadBrowserString(webView, &ICoreWebView2::get_DocumentTitle, caption))
         return;
-    }
-    std::u16string caption = TakeBrowserString(title);
     if (caption.empty())
         caption = LoadText(TextId::BrowserTitle);
     SetWindowTextW(Handle(), ToWide(caption).c_str());

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "BrowserString.h"
 #include "EditorAddress.h"
 #include "OpenExternal.h"
 #include "PickPlaceWin.h"
@@ -14,16 +15,6 @@ namespace {
 // A sizeable tool window that stays on top and has no taskbar button.
 const TWebViewForm::TStyle EditorStyle{L"TPickEditorForm", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                                        WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 420, 340};
-
-// Reads one string of the browser's event arguments and frees it; false when the call failed.
-template <class Args, class Getter>
-bool ReadBrowserString(Args* args, Getter getter, std::u16string& value) {
-    LPWSTR text = nullptr;
-    HRESULT result = (args->*getter)(&text);
-    value = SUCCEEDED(result) && text ? FromWide(text) : std::u16string();
-    CoTaskMemFree(text);
-    return SUCCEEDED(result);
-}
 
 }  // namespace
 
