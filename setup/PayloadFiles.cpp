@@ -10,9 +10,7 @@
 #include "WideText.h"
 #include "ZipArchive.h"
 
-namespace {
-
-void WriteFileBytes(const std::wstring& fileName, const std::vector<std::uint8_t>& bytes) {
+void WriteFileBytes(const std::wstring& fileName, std::string_view bytes) {
     UniqueHandle file = OwnFileHandle(
         ::CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
@@ -23,8 +21,6 @@ void WriteFileBytes(const std::wstring& fileName, const std::vector<std::uint8_t
     }
 }
 
-}  // namespace
-
 void ExtractPayload(const std::wstring& resourceName, const std::wstring& folder) {
     // A resource lives as long as the module, so its bytes need no copy.
     HRSRC resource = ::FindResourceW(nullptr, resourceName.c_str(), L"VARNODEN");
@@ -34,5 +30,6 @@ void ExtractPayload(const std::wstring& resourceName, const std::wstring& folder
         throw EError(FormatText(TextId::SetupNoPayload, {FromWide(resourceName)}));
     std::span<const std::uint8_t> archive(static_cast<const std::uint8_t*>(bytes), ::SizeofResource(nullptr, resource));
     for (const TZipEntry& entry : ReadZipArchive(archive))
-        WriteFileBytes(ToWide(JoinPath(FromWide(folder), entry.Name)), entry.Data);
+        WriteFileBytes(ToWide(JoinPath(FromWide(folder), entry.Name)),
+                       {reinterpret_cast<const char*>(entry.Data.data()), entry.Data.size()});
 }

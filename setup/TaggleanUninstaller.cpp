@@ -6,6 +6,7 @@
 
 #include "Error.h"
 #include "PathText.h"
+#include "PayloadFiles.h"
 #include "ProcessEnvironment.h"
 #include "SelfDeleteScript.h"
 #include "SystemError.h"
@@ -84,16 +85,7 @@ void TTaggleanInstaller::ScheduleSelfDelete(const std::wstring& folder, const st
     // A path that can't be written exactly stays behind rather than risk deleting another one.
     if (!script)
         return;
-    {
-        UniqueHandle file = OwnFileHandle(::CreateFileW(scriptName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        if (!file || !::WriteFile(file.get(), script->data(), static_cast<DWORD>(script->size()), &written, nullptr) ||
-            written != script->size()) {
-            DWORD error = ::GetLastError();
-            ThrowSystemError(LoadText(TextId::SetupWriteFailed), FromWide(scriptName), error);
-        }
-    }
+    WriteFileBytes(scriptName, *script);
     // cmd.exe /c drops the first and last quote of its command when the path holds "&", "(" or
     // ")" (a user name can), which would split the command there; the outer pair keeps the path quoted.
     std::wstring commandLine = L"cmd.exe /c \"\"" + scriptName + L"\"\"";
