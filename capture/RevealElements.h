@@ -32,6 +32,8 @@ public:
     bool Add(TRevealElement element);
 
     TPickRect Window() const { return FWindow; }
+    // The revealed window's handle, widened to 64 bits.
+    std::uint64_t WindowHandle = 0;
     const std::vector<TRevealElement>& Elements() const { return FElements; }
     // Every distinct text found, also those beyond the cap.
     std::size_t Found() const { return FFound; }
