@@ -16,9 +16,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Drawn texts without a window are searched for on a grid of points in the client area, this far
-// apart in pixels (finer than a line of text), for at most this long.
+// apart in pixels (about a line of text, and a short word), for at most this long.
 constexpr std::int32_t GridStepX = 32;
-constexpr std::int32_t GridStepY = 12;
+constexpr std::int32_t GridStepY = 16;
 constexpr auto GridBudget = std::chrono::milliseconds(150);
 
 TPickRect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -144,19 +144,24 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
         if (timedOut) break;
         ask(at);
     }
+    // Two passes, the second between the points of the first, so a short budget still spans
+    // the whole window rather than its top rows.
     const TPickRect client = Intersect(ClientRect(root), list.Window());
     const auto deadline = Clock::now() + GridBudget;
-    for (std::int32_t y = client.Top + GridStepY / 2; y < client.Bottom && !timedOut; y += GridStepY) {
-        for (std::int32_t x = client.Left + GridStepX / 2; x < client.Right && !timedOut; x += GridStepX) {
-            if (list.Covers({x, y})) continue;
-            if (Clock::now() >= deadline) {
-                y = client.Bottom;
-                break;
+    for (std::int32_t pass = 0; pass < 2; ++pass) {
+        const std::int32_t firstX = client.Left + GridStepX / 2 + (pass == 0 ? GridStepX : 0);
+        for (std::int32_t y = client.Top + GridStepY / 2; y < client.Bottom; y += GridStepY) {
+            for (std::int32_t x = firstX; x < client.Right; x += 2 * GridStepX) {
+                if (timedOut || Clock::now() >= deadline) {
+                    result.Reason = timedOut ? prTimeout : prNone;
+                    return;
+                }
+                if (list.Covers({x, y})) continue;
+                // Only points where this very window is on top: a point over another window
+                // would report that window's texts.
+                if (GetAncestor(WindowFromPoint({x, y}), GA_ROOT) != root) continue;
+                ask({x, y});
             }
-            // Only points where this very window is on top: a point over another window would
-            // report that window's texts.
-            if (GetAncestor(WindowFromPoint({x, y}), GA_ROOT) != root) continue;
-            ask({x, y});
         }
     }
     result.Reason = timedOut ? prTimeout : prNone;

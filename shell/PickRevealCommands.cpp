@@ -81,7 +81,10 @@ void TPickMainForm::RevealResult(std::unique_ptr<TPickResult> result) {
                               result->Reason == prTimeout});
         break;
     }
-    FNotice->ShowAt(result->Point(), text, kRevealNoticeSeconds);
+    // Below the window rather than over the frames; by the point the user asked at when no window was read.
+    const TPickRect window = result->Revealed.Window();
+    FNotice->ShowAt(window.IsEmpty() ? result->Point() : TPickPoint{window.Left, window.Bottom}, text,
+                    kRevealNoticeSeconds);
 }
 
 void TPickMainForm::CaptureReveal() {}
