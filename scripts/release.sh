@@ -66,7 +66,8 @@ if grep -q '^TAGGLEAN_SIGN_PAYLOAD:BOOL=ON$' "$build/CMakeCache.txt"; then
     python3 scripts/pe_resources.py extract "$setup" VARNODEN "$payload" "$work/$payload.zip"
     unzip -p "$work/$payload.zip" Tagglean.exe >"$work/$payload.exe"
     echo "release: Tagglean.exe in $payload:"
-    bash scripts/sign.sh verify "$work/$payload.exe" | grep -E '^(Signer|[[:space:]]+Subject|Message digest algorithm|Signature verification)' | sort -u
+    bash scripts/sign.sh verify "$work/$payload.exe" |
+      awk '/Subject:/ && !seen { print; seen = 1 } /^(Calculated message digest|Signature verification)/'
   done
 else
   echo "release: $build packed its pickers unsigned (TAGGLEAN_SIGN_PAYLOAD is off); only the setup is signed"
