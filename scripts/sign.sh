@@ -24,10 +24,12 @@ leaf_hash() {
 case "${1:-}" in
   sign)
     [ $# -eq 3 ] || fail "usage: sign.sh sign <in> <out>"
-    args=(sign -pkcs12 "$TAGGLEAN_SIGN_PFX" -readpass - -h sha256 -n Tagglean -i https://varnoden.com)
+    args=(sign -pkcs12 "$TAGGLEAN_SIGN_PFX" -h sha256 -n Tagglean -i https://varnoden.com)
+    # The password goes through a pipe from a shell builtin: it never appears in a process's arguments.
+    # (osslsigncode takes no empty password from a file; without one it opens the file unprotected.)
+    [ -z "$TAGGLEAN_SIGN_PASSWORD" ] || args+=(-readpass /dev/stdin)
     [ -z "${TAGGLEAN_TIMESTAMP_URL:-}" ] || args+=(-ts "$TAGGLEAN_TIMESTAMP_URL")
     rm -f "$3"
-    # The password goes through a pipe from a shell builtin: it never appears in a process's arguments.
     if ! printf '%s' "$TAGGLEAN_SIGN_PASSWORD" | osslsigncode "${args[@]}" -in "$2" -out "$3" >/dev/null; then
       rm -f "$3"
       fail "could not sign $2"

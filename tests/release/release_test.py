@@ -38,6 +38,38 @@ def release(build, out):
     print('release.sh signed and verified the setup with a throw-away certificate')
 
 
+def given_certificate_stays_hidden(build):
+    """With a certificate of the environment: it signs, and its password shows in no output and
+    in no command line of the tools (each logs its arguments through a wrapper first in PATH)."""
+    password = 'pw-' + os.urandom(12).hex()
+    with tempfile.TemporaryDirectory() as folder:
+        folder = pathlib.Path(folder)
+        env = dict(os.environ, TAGGLEAN_SIGN_PASSWORD=password, TAGGLEAN_SIGN_PFX=str(folder / 'given.pfx'),
+                   TAGGLEAN_SIGN_CAFILE=str(folder / 'given.pem'))
+        subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-sha256', '-days', '1', '-noenc',
+                        '-subj', '/CN=Tagglean test certificate', '-keyout', str(folder / 'key.pem'),
+                        '-out', str(folder / 'given.pem')], check=True, capture_output=True)
+        subprocess.run(['openssl', 'pkcs12', '-export', '-inkey', str(folder / 'key.pem'), '-in',
+                        str(folder / 'given.pem'), '-passout', 'env:TAGGLEAN_SIGN_PASSWORD', '-out',
+                        env['TAGGLEAN_SIGN_PFX']], check=True, env=env)
+        tools = folder / 'tools'
+        tools.mkdir()
+        for tool in ('osslsigncode', 'openssl'):
+            wrapper = tools / tool
+            wrapper.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >>{folder}/arguments\nexec {shutil.which(tool)} "$@"\n')
+            wrapper.chmod(0o755)
+        env['PATH'] = f'{tools}:{env["PATH"]}'
+        result = subprocess.run(['bash', str(ROOT / 'scripts' / 'release.sh'), '--from-build', str(build),
+                                 '--out', str(folder / 'release')], env=env, capture_output=True, text=True,
+                                timeout=240)
+        assert result.returncode == 0, result.stdout + result.stderr
+        assert 'certificate in TAGGLEAN_SIGN_PFX' in result.stdout and 'Tagglean test certificate' in result.stdout
+        arguments = (folder / 'arguments').read_text()
+        assert 'sign -pkcs12' in arguments and 'pkcs12 -in' in arguments, arguments
+        assert password not in arguments + result.stdout + result.stderr, 'the password leaked'
+    print('a certificate of the environment signs; its password is in no output and no command line')
+
+
 def digests(path):
     """(the digest the signature carries, the digest of the file as it is now)."""
     out = subprocess.run(['osslsigncode', 'verify', '-in', str(path)], capture_output=True, text=True).stdout
@@ -166,6 +198,7 @@ def main():
     build = pathlib.Path(args.build_dir)
     out = build / 'release-test'
     release(build, out)
+    given_certificate_stays_hidden(build)
     setup = out / 'TaggleanSetup.exe'
     manifest, = (out / 'manifests').glob('v/Varnoden/Tagglean/*')
     schemas = winget_validate.load_schemas(winget_validate.schemas_folder())
