@@ -43,8 +43,12 @@ fi
 
 if [ -z "$from_build" ]; then
   bash scripts/bootstrap.sh
-  cmake --preset release-win64 >/dev/null
-  cmake --preset release-win32 >/dev/null
+  for preset in release-win64 release-win32; do
+    cmake --preset "$preset" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
+  done
+  if grep 'TaggleanSetup.exe is not built' "$work/configure.log" >&2; then
+    exit 1
+  fi
   # Packed again, so that both pickers carry this run's signature.
   rm -f build/release-win32/payload/Tagglean32.zip build/release-win32/payload/Tagglean64.zip
   cmake --build --preset release-win32
