@@ -22,9 +22,11 @@ RECT ReadRect(const nlohmann::json& value) {
     return {value[0].get<LONG>(), value[1].get<LONG>(), value[2].get<LONG>(), value[3].get<LONG>()};
 }
 
-// "Property:30005" matches a call on that property, "Property" every property, "*" every call.
+// "Property:30005" matches a call on that property, "Property" every property, "*" every call on
+// the element itself (ElementFromPoint, a call on the automation object, must be named).
 bool Matches(const std::string& pattern, const std::string& call, int propertyId) {
-    if (pattern == "*" || pattern == call) return true;
+    if (pattern == "*") return call != "ElementFromPoint";
+    if (pattern == call) return true;
     return call == "Property" && pattern == "Property:" + std::to_string(propertyId);
 }
 

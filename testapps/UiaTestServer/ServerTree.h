@@ -7,7 +7,7 @@
 //       "fail": {"Property:30005": "0x80004005", "*": "0x80040201"}, "hang": ["Rect"]}, ...]}
 // Elements are listed from back to front: the last one whose rectangle holds a point is the one
 // there. Calls named in "fail" and "hang": ElementFromPoint, ProcessId, Property, Property:<id>,
-// Rect, Parent, and "*" for every call.
+// Rect, Parent (GetParentElement of this element), and "*" for every call on the element itself.
 #include <windows.h>
 
 #include <memory>

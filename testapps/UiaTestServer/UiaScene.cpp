@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"TaggleanUiaScene";
     RegisterClassExW(&windowClass);
-    // The title carries no hidden id: whatever is found comes through UI Automation.
-    HWND hwnd = CreateWindowExW(0, L"TaggleanUiaScene", L"UI Automation scene", WS_POPUP | WS_VISIBLE, WindowRect.left,
+    // No title: whatever the picker finds comes through UI Automation, not from the window text.
+    HWND hwnd = CreateWindowExW(0, L"TaggleanUiaScene", L"", WS_POPUP | WS_VISIBLE, WindowRect.left,
                                 WindowRect.top, WindowRect.right - WindowRect.left, WindowRect.bottom - WindowRect.top,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     UpdateWindow(hwnd);
