@@ -163,6 +163,13 @@ HRESULT Answer(Iface* self, bool offered, REFIID iid, void** out) {
     return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE NotSupportedQueryInterface(IUnknown* self, REFIID iid, void** out) {
+    return Answer<TNotSupported>(self, IsEqualIID(iid, IID_IUnknown), iid, out);
+}
+
+IUnknownVtbl NotSupportedVtbl{NotSupportedQueryInterface, AddRefOf<TNotSupported, IUnknown>,
+                              ReleaseOf<TNotSupported, IUnknown>};
+
 // ---- elements ----
 
 struct TElementTag { static constexpr const char* Name = "IUIAutomationElement"; };
@@ -218,11 +225,7 @@ HRESULT STDMETHODCALLTYPE ElementGetCurrentPropertyValue(IUIAutomationElement* s
     if (propertyId == UIA_ValueValuePropertyId || propertyId == UIA_LegacyIAccessibleNamePropertyId ||
         propertyId == UIA_LegacyIAccessibleDescriptionPropertyId) {
         auto* reserved = new TNotSupported{};
-        static IUnknownVtbl vtbl{[](IUnknown* s, REFIID iid, void** out) -> HRESULT {
-                                     return Answer<TNotSupported>(s, IsEqualIID(iid, IID_IUnknown), iid, out);
-                                 },
-                                 AddRefOf<TNotSupported, IUnknown>, ReleaseOf<TNotSupported, IUnknown>};
-        reserved->Iface.lpVtbl = &vtbl;
+        reserved->Iface.lpVtbl = &NotSupportedVtbl;
         value->vt = VT_UNKNOWN;
         value->punkVal = &reserved->Iface;
         return S_OK;

@@ -170,7 +170,7 @@ def read_elevated(session, tree, placed, processes):
     no_text, order = [json.loads(l) for l in completed.stdout.splitlines() if l.startswith('{')]
     assert no_text['reason'] == PR_ELEVATED and no_text['rect'] == placed['no-text'][1][0], no_text
     assert order['reason'] == PR_NONE and order['pid'] == processes['app'][0], order
-    assert not reference_faults(wait_for_release(tree)[mark:])
+    assert not reference_faults(wait_for_release(tree, mark))
 
 
 def read_without_automation8(session, tree, placed, registration):
@@ -179,7 +179,7 @@ def read_without_automation8(session, tree, placed, registration):
     mark = tree.mark()
     [result] = read_points(session, BUILD, [placed['wpf'][0]])
     assert [s['id'] for s in result['strings']] == [0x711, 0x712], result
-    log = wait_for_release(tree)[mark:]
+    log = wait_for_release(tree, mark)
     assert log[0] == 'create CUIAutomation live=1', log[:3]
     assert not any(l.startswith('timeout ') for l in log), log
     assert any(l.startswith('qi-refused automation ') and l.endswith(' 34723AFF-0C9D-49D0') for l in log), log
@@ -211,7 +211,7 @@ def frame_with_picker(session, tree, placed):
                 session.xdotool('keyup', 'ctrl')
     finally:
         assert picker.close() == 0
-    log = wait_for_release(tree)[mark:]
+    log = wait_for_release(tree, mark)
     assert log[0] == 'create CUIAutomation8 live=1', log[:3]
     assert not reference_faults(log), reference_faults(log)
 

@@ -116,13 +116,14 @@ class Scene:
 def reference_faults(lines):
     """Log lines that show a reference taken and never released, or released too often."""
     faults = [l for l in lines if l.startswith(('over-release', 'use-after-free', 'unexpected', 'tree-error'))]
-    # Between picks the reader holds the automation object and its walker, nothing else.
+    # Between picks the reader holds the automation object and its walker, nothing else; once
+    # the automation object goes, nothing is left.
     faults += [l for l in lines if l.startswith('point ') and not l.endswith(' live=2')]
+    faults += [l for l in lines if l.startswith('free automation ') and not l.endswith(' live=0')]
     return faults
 
 
-def wait_for_release(tree, timeout=30):
-    """The log once the automation object has been freed with nothing left alive."""
-    return wait_until(lambda: (lines := tree.log()) and any(l.startswith('free automation') and l.endswith('live=0')
-                                                             for l in lines) and lines,
-                      timeout=timeout, what='the automation object released')
+def wait_for_release(tree, start=0, timeout=30):
+    """The log from line start on, once a reader has released its automation object there."""
+    return wait_until(lambda: (lines := tree.log()[start:]) and any(l.startswith('free automation ') for l in lines)
+                      and lines, timeout=timeout, what='the automation object released')
