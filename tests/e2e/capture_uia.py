@@ -8,7 +8,7 @@ import json
 
 from capture_support import (PR_ELEVATED, PR_NO_ID, PR_NO_TEXT, PR_NONE, PR_NOTHING, PR_OWN, PR_TIMEOUT, SampleApp,
                              build_dir, read_points)
-from picker_support import HIGHLIGHT_CLASS, Picker, windows_path
+from picker_support import HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, ctrl_click, windows_path
 from uia_support import (CONTROL_TYPE, E_FAIL, FRAMEWORK, HELP, LEGACY_DESCRIPTION, LEGACY_NAME, NAME,
                          UIA_E_ELEMENTNOTAVAILABLE, VALUE, Scene, Tree, hidden, reference_faults, registered,
                          server_dir, wait_for_release)
@@ -187,8 +187,9 @@ def read_without_automation8(session, tree, placed, registration):
     registration.set('CUIAutomation8', 'CUIAutomation')
 
 
-def frame_with_picker(session, tree, placed):
-    """The real picker frames the element's rectangle, or that of the ancestor that had the id."""
+def with_picker(session, tree, placed):
+    """The real picker frames the element's rectangle, or that of the ancestor that had the id,
+    and tells a hanging and a failing element apart at the click."""
     mark = tree.mark()
     picker = Picker(session, BUILD, env=tree.env())
     try:
@@ -209,10 +210,18 @@ def frame_with_picker(session, tree, placed):
                 wait_until(framed, timeout=20, interval=0.3, what=f'the frame around {name}@{level}')
             finally:
                 session.xdotool('keyup', 'ctrl')
+        for name, says in (('hang-process', lambda text: text == "The application doesn't respond."),
+                           ('fails-every-call', lambda text: text.startswith('The text could not be read: ')
+                            and len(text) > len('The text could not be read: '))):
+            ctrl_click(session, placed[name][0])
+            wait_until(lambda: says(picker.tool.text(NOTICE_CLASS) or ''), timeout=15,
+                       what=f'the notice for {name}; it says {picker.tool.text(NOTICE_CLASS)!r}')
     finally:
         assert picker.close() == 0
     log = wait_for_release(tree, mark)
     assert log[0] == 'create CUIAutomation8 live=1', log[:3]
+    hangs = [l for l in log if l.startswith('hang ')]
+    assert hangs == [f'hang hang-process@0 ProcessId {CONFIGURED_TIMEOUT}'], hangs
     assert not reference_faults(log), reference_faults(log)
 
 
@@ -229,7 +238,7 @@ def main():
         read_table(session, tree, placed, processes)
         read_elevated(session, tree, placed, processes)
         read_without_automation8(session, tree, placed, registration)
-        frame_with_picker(session, tree, placed)
+        with_picker(session, tree, placed)
     print(f'capture through UI Automation: {BUILD.name} ok')
 
 
