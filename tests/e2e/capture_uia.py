@@ -5,6 +5,7 @@ more, the element's own process, the picker's own, elevation, failing and hangin
 reference released over more than 100 picks, the fallback to CUIAutomation, and the real picker's
 frame around the element's rectangle."""
 import json
+import tempfile
 
 from capture_support import (PR_ELEVATED, PR_NO_ID, PR_NO_TEXT, PR_NONE, PR_NOTHING, PR_OWN, PR_TIMEOUT, SampleApp,
                              build_dir, read_points)
@@ -169,22 +170,23 @@ def read_elevated(session, tree, placed, processes):
     completed = session.run(limited, windows_path(probe), 'read', *[c for p in points for c in p], timeout=60)
     no_text, order = [json.loads(l) for l in completed.stdout.splitlines() if l.startswith('{')]
     assert no_text['reason'] == PR_ELEVATED and no_text['rect'] == placed['no-text'][1][0], no_text
+    # Like Windows, Wine lets a limited process ask an elevated one for its path.
     assert order['reason'] == PR_NONE and order['pid'] == processes['app'][0], order
+    assert order['exe'].lower() == processes['app'][1].lower(), order
     assert not reference_faults(wait_for_release(tree, mark))
 
 
-def read_without_automation8(session, tree, placed, registration):
-    """With CUIAutomation alone, which offers no IUIAutomation2, the reader still reads."""
-    registration.set('CUIAutomation')
+def read_without_automation8(session, tree, placed):
+    """Where CUIAutomation8 cannot be created, CUIAutomation, which offers no IUIAutomation2,
+    serves the reader as well."""
     mark = tree.mark()
-    [result] = read_points(session, BUILD, [placed['wpf'][0]])
+    [result] = read_points(session, BUILD, [placed['wpf'][0]], env={'TAGGLEAN_UIA_CLASSES': 'CUIAutomation'})
     assert [s['id'] for s in result['strings']] == [0x711, 0x712], result
     log = wait_for_release(tree, mark)
-    assert log[0] == 'create CUIAutomation live=1', log[:3]
+    assert log[:2] == ['class-refused CUIAutomation8', 'create CUIAutomation live=1'], log[:3]
     assert not any(l.startswith('timeout ') for l in log), log
     assert any(l.startswith('qi-refused automation ') and l.endswith(' 34723AFF-0C9D-49D0') for l in log), log
     assert not reference_faults(log), reference_faults(log)
-    registration.set('CUIAutomation8', 'CUIAutomation')
 
 
 def with_picker(session, tree, placed):
@@ -226,8 +228,9 @@ def with_picker(session, tree, placed):
 
 
 def main():
-    with Session() as session, registered(session, BUILD, 'CUIAutomation8', 'CUIAutomation') as registration:
-        tree = Tree(WINDOW)
+    with Session() as session, registered(session, BUILD, 'CUIAutomation8', 'CUIAutomation'), \
+            tempfile.TemporaryDirectory(prefix='tagglean-uia-') as folder:
+        tree = Tree(WINDOW, folder)
         placed = layout(tree)
         scene = Scene(session, BUILD, tree)
         other = SampleApp(session, BUILD, '--at', 100, 650, '--protocol', 'off')
@@ -237,7 +240,7 @@ def main():
         processes = {'app': (scene.pid, scene_exe), 'other': (other.pid, other.exe_path)}
         read_table(session, tree, placed, processes)
         read_elevated(session, tree, placed, processes)
-        read_without_automation8(session, tree, placed, registration)
+        read_without_automation8(session, tree, placed)
         with_picker(session, tree, placed)
     print(f'capture through UI Automation: {BUILD.name} ok')
 
