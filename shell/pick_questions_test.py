@@ -88,8 +88,15 @@ def one_question_at_a_time(session, parent):
     ctrl_click(session, app.center(outside_dialog(tool, app, ['name', 'several', 'open'])))
     stays(lambda: shown_dialogs(tool) == ['Tagglean'], 3, f'one question; shown {shown_dialogs(tool)}')
 
-    # Varnoden Desktop: no project file is stored or next to the application, so the file dialog asks.
-    answer_question(session, tool, ['Down', 'Return'])
+    # Varnoden Desktop: no project file is stored or next to the application, so the file dialog
+    # asks. The question is answered as a user does: a click gives it the keyboard.
+    _, left, top, right, _ = tool.rect(DIALOG_CLASS)
+    session.xdotool('mousemove', (left + right) // 2, top + 34)
+    session.xdotool('click', 1)
+    time.sleep(0.5)
+    for key in ['Down', 'Return']:
+        session.xdotool('key', key)
+        time.sleep(0.3)
     wait_until(lambda: shown_dialogs(tool) == [FILE_DIALOG], timeout=60, what='the file dialog')
     assert record_of(session, app.exe_path)['destination'] == 'desktop'
     ctrl_click(session, app.center(outside_dialog(tool, app, ['name', 'several', 'open'])))
@@ -138,8 +145,11 @@ def editor_routes(session, parent):
                                for line in runtime.lines()), timeout=20, what='the editor page')
         assert len(opened()) == 2, opened()
 
-    # A pick in another application (the question cancelled) while the editor shows G-1's string:
-    # the language chosen in the page is G-1's application's.
+    # A pick in another application (the question cancelled) while the editor shows G-1's string,
+    # closed by its page: the language chosen in the page is G-1's application's.
+    close = json.dumps({'type': 'varnoden-incontext-close'})
+    assert runtime.page_message(session, editor, f'{SERVICE}/tagglean/G-1', close)
+    picker.wait_hidden(EDITOR_CLASS)
     second = SampleApp(session, BUILD, '--at', 900, 40, exe=other / 'SampleApp.exe')
     ctrl_click(session, second.center('open'))
     answer_question(session, picker.tool, ['Escape'])
