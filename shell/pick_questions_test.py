@@ -133,9 +133,9 @@ def editor_routes(session, parent):
         wait_until(lambda: opened() == [f'{SERVICE}/projects/G-1?si=501'], timeout=30,
                    what=f'the string in the default browser; it got {opened()}')
         picker.wait_hidden(EDITOR_CLASS)
-        ctrl_click(session, app.center('name'))
+        ctrl_click(session, app.center('drawn'))  # below the notice, which covers the controls next to "Open"
         wait_until(lambda: len(opened()) == 2, timeout=30, what='the next string in the default browser')
-        assert opened()[1] == f'{SERVICE}/projects/G-1?si=502', opened()
+        assert opened()[1] == f'{SERVICE}/projects/G-1?si=505', opened()
 
         # The runtime works again: the next pick opens in the editor, nothing more in the browser.
         runtime.fail_creation(False)
