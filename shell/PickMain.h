@@ -15,6 +15,7 @@
 #include "PickNotice.h"
 #include "PickReaderThread.h"
 #include "PickRegistry.h"
+#include "PickReveal.h"
 #include "PickRoute.h"
 #include "PickTrayIcon.h"
 #include "PickTrayMenu.h"
@@ -95,6 +96,14 @@ private:
     // Brings the picker's open dialog to the front (PickOpen.cpp).
     void BringDialogToFront();
 
+    // Reveal and capture (PickRevealCommands.cpp).
+    void RegisterRevealHotKey();
+    void HandleRevealHotKey(WPARAM id);
+    void RevealItemClick();
+    void RevealWindow(HWND target, POINT at);
+    void RevealResult(std::unique_ptr<TPickResult> result);
+    void CaptureReveal();
+
     void PickingItemClick();
     void ModifierItemClick(UINT command);
     void StartItemClick();
@@ -123,6 +132,8 @@ private:
     bool FStringsMenuOpen = false;
     bool FStringsMenuAgain = false;  // a newer pick's menu is to show when the open one has closed
     bool FHotKeyRegistered = false;
+    std::unique_ptr<TPickReveal> FReveal;
+    bool FRevealHotKeyRegistered = false;
     std::u16string FLastExe;
     TPickPoint FLastPoint;
     bool FHasLastPoint = false;
