@@ -150,7 +150,7 @@ def editor_routes(session, parent):
     close = json.dumps({'type': 'varnoden-incontext-close'})
     assert runtime.page_message(session, editor, f'{SERVICE}/tagglean/G-1', close)
     picker.wait_hidden(EDITOR_CLASS)
-    second = SampleApp(session, BUILD, '--at', 900, 40, exe=other / 'SampleApp.exe')
+    second = SampleApp(session, BUILD, '--at', 780, 20, exe=other / 'SampleApp.exe')
     ctrl_click(session, second.center('open'))
     answer_question(session, picker.tool, ['Escape'])
     language = json.dumps({'type': 'varnoden-tagglean-language', 'language': 'de', 'fixed': True})
