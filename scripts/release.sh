@@ -89,7 +89,8 @@ bash scripts/sign.sh verify "$setup"
 manifest=$(python3 scripts/winget_manifest.py --version "$version" --installer "$setup" \
            --installer-url "$installer_url" --out "$out")
 python3 scripts/winget_validate.py "$manifest" --installer "$setup"
-(cd "$out" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >"$work/SHA256SUMS")
+mv "$work/SHA256SUMS" "$out/SHA256SUMS"
 
 for file in "$manifest"/*.yaml "$out/SHA256SUMS"; do
   echo "---- $file"
