@@ -193,16 +193,14 @@ def first_picks_and_the_desktop(session, folder):
         assert not scene.record.lines(), 'nothing was started or sent'
 
         # Varnoden Desktop, chosen with the keyboard, is stored. This pick comes from the strings
-        # menu, and a further pick while the question is open (its menu closed without a choice)
-        # neither frees nor changes it. The desktop isn't running and the stored project file is
-        # gone: the one next to the application replaces it, is saved, and the started tool takes
-        # the string, which ends the "Opening" notice.
+        # menu, and a further pick while the question is open only brings the question to the
+        # front: it neither opens a menu nor changes the pick. The desktop isn't running and the
+        # stored project file is gone: the one next to the application replaces it, is saved, and
+        # the started tool takes the string, which ends the "Opening" notice.
         scene.pick('three')
         menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
         wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1, timeout=20, what='the question')
         scene.pick('several')
-        menu_keys(session, scene.tool, ['Escape'])
-        scene.picker.wait_hidden(MENU_CLASS)
         scene.answer_question(['Down', 'Return'])
         wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
         wait_until(lambda: scene.record.payloads(), timeout=60, what='the string reaching the started tool')
