@@ -56,7 +56,7 @@ configure_file(${tagglean_payload_rc}.in ${tagglean_payload_rc} COPYONLY)
 set_source_files_properties(${tagglean_payload_rc} PROPERTIES OBJECT_DEPENDS "${tagglean_payload32};${tagglean_payload64}")
 set(tagglean_setup_rc ${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.rc)
 set_source_files_properties(${tagglean_setup_rc} PROPERTIES
-  OBJECT_DEPENDS "${TAGGLEAN_GENERATED}/Tagglean.ico;${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.manifest;${TAGGLEAN_GENERATED}/Version.h")
+  OBJECT_DEPENDS "${TAGGLEAN_GENERATED}/Tagglean.ico;${TAGGLEAN_GENERATED}/TaggleanSetup.manifest;${TAGGLEAN_GENERATED}/Version.h")
 
 add_library(tagglean_installer STATIC TaggleanInstaller.cpp PickerProcesses.cpp PayloadFiles.cpp TaggleanUninstaller.cpp)
 target_include_directories(tagglean_installer PUBLIC .)
