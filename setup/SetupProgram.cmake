@@ -77,7 +77,8 @@ set_target_properties(IgnoresClose PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_B
 
 tagglean_add_test(setup_win_tests WINDOWS_ONLY DESKTOP SOURCES TaggleanInstaller_test.cpp LIBS tagglean_installer)
 target_compile_definitions(setup_win_tests PRIVATE TAGGLEAN_PICKER="$<TARGET_FILE:Tagglean>"
-                           TAGGLEAN_IGNORES_CLOSE="$<TARGET_FILE:IgnoresClose>")
+                           TAGGLEAN_IGNORES_CLOSE="$<TARGET_FILE:IgnoresClose>"
+                           TAGGLEAN_DISPLAY_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
 add_dependencies(setup_win_tests Tagglean IgnoresClose)
 set_tests_properties(setup_win_tests PROPERTIES RESOURCE_LOCK "wine_desktop;hkcu_run_tagglean")
 
