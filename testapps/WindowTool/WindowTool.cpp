@@ -5,6 +5,8 @@
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8
+//   WindowTool shown <class>                             number of visible top-level windows of that
+//                                                        class, then their texts, one a line
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
 //                                                        file: a stand-in for the default browser
 //   WindowTool clipboard <file>                          "dib width height" of the clipboard's bitmap,
@@ -84,6 +86,25 @@ int Record(int argc, wchar_t** argv) {
     return 0;
 }
 
+struct ShownCount {
+    const wchar_t* className;
+    int count;
+    std::wstring texts;
+};
+
+BOOL CALLBACK CountShown(HWND hwnd, LPARAM context) {
+    auto* shown = reinterpret_cast<ShownCount*>(context);
+    wchar_t className[256]{};
+    GetClassNameW(hwnd, className, 256);
+    if (!IsWindowVisible(hwnd) || _wcsicmp(className, shown->className) != 0)
+        return TRUE;
+    wchar_t text[512]{};
+    GetWindowTextW(hwnd, text, 512);
+    ++shown->count;
+    shown->texts += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
 int Clipboard(const wchar_t* fileName) {
     if (!OpenClipboard(nullptr))
         return 1;
@@ -130,6 +151,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"record")
         return Record(argc, argv);
+    if (command == L"shown") {
+        ShownCount shown{argv[2], 0, {}};
+        EnumWindows(CountShown, reinterpret_cast<LPARAM>(&shown));
+        wprintf(L"%d\n%ls", shown.count, shown.texts.c_str());
+        return 0;
+    }
     if (command == L"clipboard")
         return Clipboard(argv[2]);
     HWND window = FindWindowW(argv[2], nullptr);
