@@ -56,7 +56,8 @@ case "${1:-}" in
     exit 0 ;;
   --stop)
     wineserver -k 2>/dev/null || true
-    pkill -f "openbox --sm-disable --config-file $root/scripts/openbox-rc.xml" 2>/dev/null || true
+    # Openbox ends with its display, and only the one of this display is asked to end first.
+    ! display_alive || timeout 5 openbox --exit 2>/dev/null || true
     pkill -f "Xvfb :$display_number( |$)" 2>/dev/null || true
     exit 0 ;;
   "")
