@@ -5,6 +5,9 @@
 
 #include "PickPlace.h"
 
+// The monitor's effective DPI; on systems without per-monitor DPI, the screen's.
+int MonitorDpi(HMONITOR monitor);
+
 // The frame of the top-level window under the point, or an empty rectangle.
 TPickRect GetApplicationRect(TPickPoint point);
 
