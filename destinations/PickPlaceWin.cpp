@@ -10,6 +10,11 @@ TPickRect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 RECT ToRECT(const TPickRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+    return TRUE;
+}
+
 }  // namespace
 
 int MonitorDpi(HMONITOR monitor) {
@@ -29,15 +34,6 @@ int MonitorDpi(HMONITOR monitor) {
     if (screen) ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
-
-namespace {
-
-BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-    reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
-    return TRUE;
-}
-
-}  // namespace
 
 TPickRect GetVisibleFrame(HWND root, TFrameBoundsQuery query) {
     RECT frame{};

@@ -5,7 +5,7 @@
 
 #include "PickPlace.h"
 
-// The monitor's effective DPI; on systems without per-monitor DPI, the screen's.
+// The effective DPI of a monitor; the screen's DPI before Windows 8.1.
 int MonitorDpi(HMONITOR monitor);
 
 // The frame of the top-level window under the point, or an empty rectangle.
