@@ -16,9 +16,13 @@ fail() { echo "sign.sh: $*" >&2; exit 1; }
 export TAGGLEAN_SIGN_PASSWORD
 
 # SHA-256 of the signing certificate (DER), so verification proves our certificate signed.
+# Files exported by older Windows tools use ciphers that OpenSSL 3 reads only with -legacy.
 leaf_hash() {
-  openssl pkcs12 -in "$TAGGLEAN_SIGN_PFX" -passin env:TAGGLEAN_SIGN_PASSWORD -nokeys -clcerts 2>/dev/null |
-    openssl x509 -outform DER | sha256sum | cut -d' ' -f1
+  local certificate
+  certificate=$(openssl pkcs12 -in "$TAGGLEAN_SIGN_PFX" -passin env:TAGGLEAN_SIGN_PASSWORD -nokeys -clcerts 2>/dev/null ||
+                openssl pkcs12 -legacy -in "$TAGGLEAN_SIGN_PFX" -passin env:TAGGLEAN_SIGN_PASSWORD -nokeys -clcerts 2>/dev/null) ||
+    return 1
+  printf '%s\n' "$certificate" | openssl x509 -outform DER | sha256sum | cut -d' ' -f1
 }
 
 case "${1:-}" in

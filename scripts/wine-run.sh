@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program the project's way: a private Wine prefix under build/ (created once),
-# no Wine debug output, the project's own Xvfb display, and a bounded run time.
+# no Wine debug output, the project's own Xvfb display with a window manager, and a bounded run time.
 #   wine-run.sh program.exe [args...]   run it; the exit code is the program's
 #   wine-run.sh --env                   print the environment to use for wine, xdotool and friends
 #   wine-run.sh --stop                  end every program in the prefix and the display
@@ -32,7 +32,10 @@ export DISPLAY=:$display_number
 lock=$root/build/.wine-run.lock
 mkdir -p "$root/build"
 
+# Each takes the display's number.
 display_alive() { DISPLAY=:$1 xdotool getdisplaygeometry >/dev/null 2>&1; }
+# A window manager has announced itself on the root window (EWMH).
+manager_alive() { DISPLAY=:$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # start_display number program args...: starts an X server for the number unless one answers there.
 start_display() {
@@ -46,12 +49,25 @@ start_display() {
   exit 125
 }
 
+# Openbox, as on a user's desktop: without a manager Wine waits 2 s on every hide or destroy of a
+# visible window, and there are no title bars or focus rules to test against.
+ensure_manager() {
+  manager_alive "$1" && return
+  DISPLAY=:$1 setsid openbox --sm-disable --config-file "$root/scripts/openbox-rc.xml" \
+    >/dev/null 2>&1 </dev/null 9>&- &
+  for _ in $(seq 100); do manager_alive "$1" && return; sleep 0.1; done
+  echo "wine-run: openbox did not start on :$1" >&2
+  exit 125
+}
+
 ensure_display() {
   start_display "$display_number" Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp
+  ensure_manager "$display_number"
+  [ "$screen" = two-monitors ] || return 0
   # Xephyr's -origin places the screen that follows it.
-  [ "$screen" = two-monitors ] && DISPLAY=:$display_number start_display "$nested_number" \
+  DISPLAY=:$display_number start_display "$nested_number" \
     Xephyr ":$nested_number" -screen 1280x1024 -origin 1280,0 -screen 1024x768 +xinerama -nolisten tcp
-  return 0
+  ensure_manager "$nested_number"
 }
 
 ensure_prefix() {
@@ -78,6 +94,7 @@ case "${1:-}" in
     for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144"; do
       [ -d "$prefix" ] && { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
     done
+    pkill -f "openbox --sm-disable --config-file $root/scripts/openbox-rc.xml" 2>/dev/null || true
     pkill -f "Xephyr :$nested_number( |$)" 2>/dev/null || true
     pkill -f "Xvfb :$display_number( |$)" 2>/dev/null || true
     exit 0 ;;

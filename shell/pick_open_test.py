@@ -11,7 +11,7 @@ import tempfile
 import time
 
 from capture_support import SampleApp, build_dir
-from picker_support import (DIALOG_CLASS, MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, read_settings,
+from picker_support import (DIALOG_CLASS, MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, menu_keys, read_settings,
                             settings_file, windows_path)
 from winetest import Session, wait_until
 
@@ -116,7 +116,7 @@ class Scene:
         _, left, top, right, bottom = self.picker.wait_shown(MENU_CLASS)
         time.sleep(0.5)
         rows = menu_rows(self.session, left, top, right, bottom)
-        self.session.xdotool('key', 'Escape')
+        menu_keys(self.session, self.tool, ['Escape'])
         self.picker.wait_hidden(MENU_CLASS)
         return rows
 
@@ -198,16 +198,10 @@ def first_picks_and_the_desktop(session, folder):
         # gone: the one next to the application replaces it, is saved, and the started tool takes
         # the string, which ends the "Opening" notice.
         scene.pick('three')
-        scene.picker.wait_shown(MENU_CLASS)
-        time.sleep(0.5)
-        for key in ['Down', 'Down', 'Return']:
-            session.xdotool('key', key)
-            time.sleep(0.3)
+        menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
         wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1, timeout=20, what='the question')
         scene.pick('several')
-        scene.picker.wait_shown(MENU_CLASS)
-        time.sleep(0.5)
-        session.xdotool('key', 'Escape')
+        menu_keys(session, scene.tool, ['Escape'])
         scene.picker.wait_hidden(MENU_CLASS)
         scene.answer_question(['Down', 'Return'])
         wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
@@ -230,9 +224,7 @@ def first_picks_and_the_desktop(session, folder):
         scene.picker.wait_shown(MENU_CLASS)
         time.sleep(0.5)
         assert len(menu_rows(session, *scene.tool.rect(MENU_CLASS)[1:])) == 3
-        for key in ['Down', 'Down', 'Return']:
-            session.xdotool('key', key)
-            time.sleep(0.3)
+        menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
         wait_until(lambda: len(scene.record.payloads()) == 3, timeout=20, what='the chosen string')
         assert scene.record.payloads()[2]['si'] == 507, scene.record.payloads()[2]
 
@@ -244,9 +236,7 @@ def first_picks_and_the_desktop(session, folder):
         scene.pick('several')
         wait_until(lambda: (r := scene.tool.rect(MENU_CLASS)) and r[0] == 1 and
                    len(menu_rows(session, *r[1:])) == 2, timeout=15, what='the menu of the newer pick')
-        for key in ['Down', 'Return']:
-            session.xdotool('key', key)
-            time.sleep(0.3)
+        menu_keys(session, scene.tool, ['Down', 'Return'])
         wait_until(lambda: len(scene.record.payloads()) == 4, timeout=20, what='the newer pick\'s string')
         assert scene.record.payloads()[3]['si'] == 503, scene.record.payloads()[3]
 
