@@ -9,12 +9,14 @@ os.environ['TAGGLEAN_SCREEN'] = 'two-monitors'
 
 from capture_support import SampleApp, build_dir  # noqa: E402
 from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder, write_settings  # noqa: E402
-from picker_support import HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, ctrl_click, settings_file  # noqa: E402
+from picker_support import (HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, ctrl_click, settings_file,  # noqa: E402
+                            windows_path)
 from winetest import Session, wait_until  # noqa: E402
 
 BUILD = build_dir()
 BASE = 'https://cloud.varnoden.com/translate'
 BAND = 3  # the frame's band at 96 dpi
+SAMPLE_CLASS = 'TaggleanSampleApp'
 
 
 def inside(rect, area):
@@ -30,6 +32,18 @@ def monitors_side_by_side(picker):
     assert first[:2] == (0, 0) and second[0] == first[2] and second[1] == 0, monitors
     assert first_dpi == second_dpi == 96, monitors
     return first, second, second_work
+
+
+def straddle(session, tool, app, boundary):
+    """The window manager puts a new window wholly on one monitor; once shown it may be moved across
+    the boundary, as a user drags it. The control rectangles move along."""
+    window = wait_until(lambda: session.find_windows('^Tagglean Sample$'), timeout=10, what='the sample window')[0]
+    printed = app.rects['main']
+    session.xdotool('windowmove', window, boundary - 150, printed[1])
+    _, left, top, right, _ = wait_until(lambda: (r := tool.rect(SAMPLE_CLASS)) and r[1] < boundary < r[3] and r,
+                                        timeout=10, what=f'the sample window across x {boundary}')
+    dx, dy = left - printed[0], top - printed[1]
+    app.rects = {name: [r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy] for name, r in app.rects.items()}
 
 
 def frame_follows_across(session, picker, app, boundary):
@@ -90,13 +104,14 @@ def main():
     with Session() as session:
         settings = settings_file(session)
         runtime = TestRuntimeFolder(BUILD, name='two-monitors-e2e')
-        straddling = SampleApp(session, BUILD, '--at', 1130, 100)
-        # The other application lies wholly on the second monitor, low and to its right.
-        app = SampleApp(session, BUILD, '--at', 1700, 460)
-        write_settings(settings, app.exe_path)
+        write_settings(settings, windows_path(BUILD / 'testapps' / 'SampleApp' / 'SampleApp.exe'))
         try:
             picker = Picker(session, BUILD, exe=runtime.exe)
             first, second, second_work = monitors_side_by_side(picker)
+            straddling = SampleApp(session, BUILD, '--at', 1130, 100)
+            straddle(session, picker.tool, straddling, second[0])
+            # The other application lies wholly on the second monitor, low and to its right.
+            app = SampleApp(session, BUILD, '--at', 1700, 460)
             assert inside(app.rects['main'], second_work), app.rects['main']
             frame_follows_across(session, picker, straddling, second[0])
             notice_on_second(session, picker, app, second_work)
