@@ -7,9 +7,9 @@
 # TAGGLEAN_SCREEN picks the screen that Wine shows the program, each in a prefix of its own
 # (created once), so the other screens' tests are unaffected:
 #   (unset)        the project's display: one monitor of 1280x1024 at 96 dpi
-#   two-monitors   two monitors side by side, 1280x1024 at (0,0) and 1024x768 at (1280,0), both at
-#                  96 dpi: a nested Xephyr display with two screens joined by Xinerama, which Wine
-#                  reads as two monitors when told not to use XRandR
+#   two-monitors   two monitors of 1280x1024 at 96 dpi side by side, at (0,0) and (1280,0): a
+#                  Xephyr display with two screens joined by Xinerama, which Wine reads as two
+#                  monitors when told not to use XRandR
 #   scaled-144     the project's display at 144 dpi (150 %), through the prefix's LogPixels
 set -euo pipefail
 
@@ -25,8 +25,9 @@ export WINEDEBUG=-all
 # No Mono or Gecko installers, no desktop menu entries, and no debugger that waits on a crash.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"}
 display_number=${TAGGLEAN_DISPLAY_NUMBER:-$((40 + $(printf %s "$root" | cksum | cut -d' ' -f1) % 50))}
-# The nested display of two monitors lives inside the project's display, at a number of its own.
+# The nested display of two monitors, and the bare display that holds its two windows.
 nested_number=$((display_number + 100))
+nested_host_number=$((display_number + 150))
 export DISPLAY=:$display_number
 [ "$screen" = two-monitors ] && export DISPLAY=:$nested_number
 lock=$root/build/.wine-run.lock
@@ -64,9 +65,14 @@ ensure_display() {
   start_display "$display_number" Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp
   ensure_manager "$display_number"
   [ "$screen" = two-monitors ] || return 0
-  # Xephyr's -origin places the screen that follows it.
-  DISPLAY=:$display_number start_display "$nested_number" \
-    Xephyr ":$nested_number" -screen 1280x1024 -origin 1280,0 -screen 1024x768 +xinerama -nolisten tcp
+  # Xephyr's two windows lie side by side, as its screens do, on a display without a window manager
+  # that would move them: the pointer then goes where the nested display puts it. The screens are
+  # of one size, since once the pointer has been over a window Xephyr keeps it inside the size of
+  # one screen (a smaller second screen would fence off part of the first). -origin places the
+  # screen that follows it.
+  start_display "$nested_host_number" Xvfb ":$nested_host_number" -screen 0 2560x1024x24 -nolisten tcp
+  DISPLAY=:$nested_host_number start_display "$nested_number" Xephyr ":$nested_number" \
+    -screen 1280x1024+0+0 -origin 1280,0 -screen 1280x1024+1280+0 +xinerama -nolisten tcp
   ensure_manager "$nested_number"
 }
 
@@ -96,6 +102,7 @@ case "${1:-}" in
     done
     pkill -f "openbox --sm-disable --config-file $root/scripts/openbox-rc.xml" 2>/dev/null || true
     pkill -f "Xephyr :$nested_number( |$)" 2>/dev/null || true
+    pkill -f "Xvfb :$nested_host_number( |$)" 2>/dev/null || true
     pkill -f "Xvfb :$display_number( |$)" 2>/dev/null || true
     exit 0 ;;
   "")

@@ -46,6 +46,12 @@ def straddle(session, tool, app, boundary):
     app.rects = {name: [r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy] for name, r in app.rects.items()}
 
 
+def move(session, x, y):
+    """The mouse onto the point, from a pixel away: a move to where it already is reaches nobody."""
+    session.xdotool('mousemove', x - 1, y)
+    session.xdotool('mousemove', x, y)
+
+
 def frame_follows_across(session, picker, app, boundary):
     """With Ctrl held, the frame sits around the element on both sides of the boundary, and moves
     with the mouse from an element on one monitor to one on the other."""
@@ -57,11 +63,11 @@ def frame_follows_across(session, picker, app, boundary):
     session.xdotool('keydown', 'ctrl')
     try:
         for x in (boundary - 20, boundary + 20):
-            session.xdotool('mousemove', x, middle)
+            move(session, x, middle)
             wait_until(lambda: picker.tool.rect(HIGHLIGHT_CLASS) == expected(name), timeout=10,
                        what=f'the frame around {name} with the mouse at x {x}; it is at {picker.tool.rect(HIGHLIGHT_CLASS)}')
         for element in ('open', 'three'):  # the first monitor, then the second
-            session.xdotool('mousemove', *app.center(element))
+            move(session, *app.center(element))
             wait_until(lambda: picker.tool.rect(HIGHLIGHT_CLASS) == expected(app.rects[element]), timeout=10,
                        what=f'the frame around {element}; it is at {picker.tool.rect(HIGHLIGHT_CLASS)}')
     finally:
@@ -70,8 +76,8 @@ def frame_follows_across(session, picker, app, boundary):
 
 
 def notice_on_second(session, picker, app, second_work):
-    """A click low on the second monitor, whose bottom is above the first's: the notice goes above
-    the point, inside the second monitor's work area."""
+    """A click in the bottom-right corner of the second monitor: the notice goes above the point and
+    ends at the second monitor's right edge."""
     left, top, right, bottom = app.rects['main']
     point = (right - 12, bottom - 12)
     assert point[1] + 20 + 40 > second_work[3], 'low enough that the notice must go above the point'
@@ -79,6 +85,7 @@ def notice_on_second(session, picker, app, second_work):
     _, n_left, n_top, n_right, n_bottom = picker.wait_shown(NOTICE_CLASS)
     assert inside((n_left, n_top, n_right, n_bottom), second_work), ((n_left, n_top, n_right, n_bottom), second_work)
     assert n_bottom == point[1] - 8, ('above the point', n_bottom, point)
+    assert n_right == second_work[2], ('at the right edge', n_right, second_work)
 
 
 def editor_and_browser_on_second(session, picker, runtime, app, second_work):
@@ -110,8 +117,8 @@ def main():
             first, second, second_work = monitors_side_by_side(picker)
             straddling = SampleApp(session, BUILD, '--at', 1130, 100)
             straddle(session, picker.tool, straddling, second[0])
-            # The other application lies wholly on the second monitor, low and to its right.
-            app = SampleApp(session, BUILD, '--at', 1700, 460)
+            # The other application lies wholly on the second monitor, in its bottom-right corner.
+            app = SampleApp(session, BUILD, '--at', second_work[2] - 500, second_work[3] - 320)
             assert inside(app.rects['main'], second_work), app.rects['main']
             frame_follows_across(session, picker, straddling, second[0])
             notice_on_second(session, picker, app, second_work)
