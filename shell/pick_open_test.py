@@ -109,8 +109,8 @@ class Scene:
 
     def tray_items(self):
         """Which items of the tray menu are enabled, read from the screen: enabled captions are
-        drawn black, disabled ones grey. Picking, editor, project, destinations, sign-out, pick with,
-        start, quit."""
+        drawn black, disabled ones grey. Picking, reveal, editor, project, destinations, sign-out, pick
+        with, start, quit."""
         self.session.xdotool('mousemove', 700, 200)
         assert self.tool.post(MAIN_CLASS, WM_PICK_TRAY, 0, WM_RBUTTONUP)
         _, left, top, right, bottom = self.picker.wait_shown(MENU_CLASS)
@@ -183,7 +183,7 @@ def first_picks_and_the_desktop(session, folder):
         # Before any pick: the editor, project and destination items are disabled; so is signing
         # out, since there is no WebView2 here.
         items = scene.tray_items()
-        assert items == [True, False, False, False, False, True, True, True], items
+        assert items == [True, True, False, False, False, False, True, True, True], items
 
         # The first pick asks; Esc opens nothing and stores nothing, and the next pick asks again.
         scene.pick('open')
@@ -193,16 +193,14 @@ def first_picks_and_the_desktop(session, folder):
         assert not scene.record.lines(), 'nothing was started or sent'
 
         # Varnoden Desktop, chosen with the keyboard, is stored. This pick comes from the strings
-        # menu, and a further pick while the question is open (its menu closed without a choice)
-        # neither frees nor changes it. The desktop isn't running and the stored project file is
-        # gone: the one next to the application replaces it, is saved, and the started tool takes
-        # the string, which ends the "Opening" notice.
+        # menu, and a further pick while the question is open only brings the question to the
+        # front: it neither opens a menu nor changes the pick. The desktop isn't running and the
+        # stored project file is gone: the one next to the application replaces it, is saved, and
+        # the started tool takes the string, which ends the "Opening" notice.
         scene.pick('three')
         menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
         wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1, timeout=20, what='the question')
         scene.pick('several')
-        menu_keys(session, scene.tool, ['Escape'])
-        scene.picker.wait_hidden(MENU_CLASS)
         scene.answer_question(['Down', 'Return'])
         wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
         wait_until(lambda: scene.record.payloads(), timeout=60, what='the string reaching the started tool')
@@ -266,7 +264,7 @@ def first_picks_and_the_desktop(session, folder):
 
         # After a pick the destination submenu is enabled, and its items store the choice.
         items = scene.tray_items()
-        assert items == [True, False, False, True, False, True, True, True], items
+        assert items == [True, True, False, False, True, False, True, True, True], items
         scene.picker.command(CMD_TRANSLATE)
         wait_until(lambda: scene.app_record().get('destination') == 'translate', timeout=10, what='Cloud stored')
         scene.picker.command(CMD_DESKTOP)
