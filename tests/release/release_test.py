@@ -107,6 +107,19 @@ def given_certificate_stays_hidden(build):
     print('a certificate of the environment signs; its password is in no output and no command line')
 
 
+def foreign_output_folder_kept(build):
+    """An --out folder that holds other files than a release's is refused before anything is
+    deleted; an earlier release in it is replaced (the first run of main)."""
+    with tempfile.TemporaryDirectory() as folder:
+        kept = pathlib.Path(folder) / 'thesis.doc'
+        kept.write_text('years of work')
+        result = subprocess.run(['bash', str(ROOT / 'scripts' / 'release.sh'), '--from-build', str(build),
+                                 '--out', folder], capture_output=True, text=True, timeout=60)
+        assert result.returncode != 0 and 'not a release' in result.stderr, result.stdout + result.stderr
+        assert kept.read_text() == 'years of work' and sorted(os.listdir(folder)) == ['thesis.doc']
+    print('an output folder with other files is refused and left as it was')
+
+
 def digests(path):
     """(the digest the signature carries, the digest of the file as it is now)."""
     out = subprocess.run(['osslsigncode', 'verify', '-in', str(path)], capture_output=True, text=True).stdout
@@ -253,6 +266,8 @@ def main():
     build = pathlib.Path(args.build_dir)
     out = build / 'release-test'
     release(build, out)
+    release(build, out)
+    foreign_output_folder_kept(build)
     given_certificate_stays_hidden(build)
     picker_signed_when_packed(build, args.pack)
     setup = out / 'TaggleanSetup.exe'
