@@ -138,12 +138,21 @@ def check_case(name, expected, result, rects, log, processes):
         assert result['elapsed_ms'] <= HANG_BOUND_MS, where
 
 
+def read(session, tree, points, **options):
+    """read_points, naming the server's complaints (a slot the reader should not call, a call on
+    a freed object) when the reader does not answer."""
+    try:
+        return read_points(session, BUILD, points, **options)
+    except AssertionError as error:
+        raise AssertionError(f'{error}; the server says {reference_faults(tree.log())}') from None
+
+
 def read_table(session, tree, placed, processes):
     """The table, then the other cases again until more than PICKS picks, in one reader."""
     points = [placed[name][0] for name, _, _ in CASES] + [BLANK]
     quick = [name for name, _, expected in CASES if 'hang' not in expected]
     repeats = [placed[quick[i % len(quick)]][0] for i in range(PICKS)]
-    results = read_points(session, BUILD, points + repeats, timeout=240)
+    results = read(session, tree, points + repeats, timeout=240)
     log = wait_for_release(tree)
     for (name, _, expected), result in zip(CASES, results):
         check_case(name, expected, result, placed[name][1], log, processes)
@@ -180,7 +189,7 @@ def read_without_automation8(session, tree, placed):
     """Where CUIAutomation8 cannot be created, CUIAutomation, which offers no IUIAutomation2,
     serves the reader as well."""
     mark = tree.mark()
-    [result] = read_points(session, BUILD, [placed['wpf'][0]], env={'TAGGLEAN_UIA_CLASSES': 'CUIAutomation'})
+    [result] = read(session, tree, [placed['wpf'][0]], env={'TAGGLEAN_UIA_CLASSES': 'CUIAutomation'})
     assert [s['id'] for s in result['strings']] == [0x711, 0x712], result
     log = wait_for_release(tree, mark)
     assert log[:2] == ['class-refused CUIAutomation8', 'create CUIAutomation live=1'], log[:3]
