@@ -109,8 +109,8 @@ class Scene:
 
     def tray_items(self):
         """Which items of the tray menu are enabled, read from the screen: enabled captions are
-        drawn black, disabled ones grey. Picking, editor, project, destinations, sign-out, pick with,
-        start, quit."""
+        drawn black, disabled ones grey. Picking, reveal, editor, project, destinations, sign-out, pick
+        with, start, quit."""
         self.session.xdotool('mousemove', 700, 200)
         assert self.tool.post(MAIN_CLASS, WM_PICK_TRAY, 0, WM_RBUTTONUP)
         _, left, top, right, bottom = self.picker.wait_shown(MENU_CLASS)
@@ -183,7 +183,7 @@ def first_picks_and_the_desktop(session, folder):
         # Before any pick: the editor, project and destination items are disabled; so is signing
         # out, since there is no WebView2 here.
         items = scene.tray_items()
-        assert items == [True, False, False, False, False, True, True, True], items
+        assert items == [True, True, False, False, False, False, True, True, True], items
 
         # The first pick asks; Esc opens nothing and stores nothing, and the next pick asks again.
         scene.pick('open')
@@ -264,7 +264,7 @@ def first_picks_and_the_desktop(session, folder):
 
         # After a pick the destination submenu is enabled, and its items store the choice.
         items = scene.tray_items()
-        assert items == [True, False, False, True, False, True, True, True], items
+        assert items == [True, True, False, False, True, False, True, True, True], items
         scene.picker.command(CMD_TRANSLATE)
         wait_until(lambda: scene.app_record().get('destination') == 'translate', timeout=10, what='Cloud stored')
         scene.picker.command(CMD_DESKTOP)
