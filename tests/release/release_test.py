@@ -189,11 +189,22 @@ def all_files(change):
     return lambda folder: [set_in(path, change) for path in folder.glob('*.yaml')]
 
 
+def next_release(version):
+    """The version after this one, whatever this one is: its third number one higher."""
+    parts = version.split('.')
+    parts[2] = str(int(parts[2]) + 1)
+    return '.'.join(parts)
+
+
+def shown_of_next_release(m):
+    m['AppsAndFeaturesEntries'][0].update(DisplayVersion='.'.join(next_release(m['PackageVersion']).split('.')[:3]))
+
+
 BROKEN = [
     ('no SilentWithProgress switch', INSTALLER, pop_switch, 'both Silent and SilentWithProgress'),
-    ('another version in one file', LOCALE, lambda m: m.update(PackageVersion='1.0.1124.0'), 'PackageVersion'),
-    ('installed version of another release', INSTALLER,
-     lambda m: m['AppsAndFeaturesEntries'][0].update(DisplayVersion='1.0.1124'), 'DisplayVersion'),
+    ('another version in one file', LOCALE, lambda m: m.update(PackageVersion=next_release(m['PackageVersion'])),
+     'PackageVersion'),
+    ('installed version of another release', INSTALLER, shown_of_next_release, 'DisplayVersion'),
     ('unknown scope', INSTALLER, lambda m: m.update(Scope='everyone'), "'everyone' is not one of"),
     ('success listed as a failure', INSTALLER,
      lambda m: m['ExpectedReturnCodes'].append({'InstallerReturnCode': 0, 'ReturnResponse': 'custom'}),
