@@ -248,6 +248,21 @@ def broken_manifests_fail(manifest, setup, schemas):
     print(f'{len(BROKEN)} broken manifests each fail with their reason')
 
 
+def changed_schema_refused():
+    """A schema file that isn't Microsoft's, as its SHA256SUMS says, validates nothing."""
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copytree(winget_validate.schemas_folder(), folder, dirs_exist_ok=True)
+        schema = pathlib.Path(folder) / 'v1.10.0' / 'manifest.installer.1.10.0.json'
+        schema.write_bytes(schema.read_bytes().replace(b'"elevationProhibited"', b'"elevationprohibited"'))
+        try:
+            winget_validate.load_schemas(folder)
+        except ValueError as error:
+            assert 'does not match its SHA256SUMS' in str(error), error
+        else:
+            raise AssertionError('a changed schema was used')
+    print('a changed schema file is refused')
+
+
 def sums_check(out):
     result = subprocess.run(['sha256sum', '--check', '--strict', 'SHA256SUMS'], cwd=out, capture_output=True, text=True)
     assert result.returncode == 0, result.stdout + result.stderr
@@ -277,6 +292,7 @@ def main():
     versions_agree(build, pathlib.Path(args.picker64), setup, manifest)
     manifest_is_valid(manifest, setup, schemas)
     broken_manifests_fail(manifest, setup, schemas)
+    changed_schema_refused()
     sums_check(out)
     return 0
 
