@@ -268,8 +268,10 @@ TEST_F(EditorWindow, NewWindowsInsideTheServiceShareOneBrowserWindow) {
     ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"HTTPS://T.EXAMPLE/TRANSLATE/projects/2"));
     EXPECT_EQ(editor.TranslateForm(), browser);
     ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate HTTPS://T.EXAMPLE/TRANSLATE/projects/2"); }));
-    EXPECT_FALSE(IsIconic(browser->Handle()));
-    EXPECT_EQ(browser->Bounds(), (TPickRect{10, 20, 510, 420}));
+    // The window manager restores the window in its own time.
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(browser->Handle()); }));
+    EXPECT_TRUE(PumpUntil([&] { return browser->Bounds() == TPickRect{10, 20, 510, 420}; }))
+        << browser->Bounds().Left << "," << browser->Bounds().Top;
     EXPECT_EQ(WebViewOf("TPickBrowserForm"), std::stoi(browserView.substr(1)));
 
     // Its title is the page's, or "Varnoden" without one; closing it only hides it.
