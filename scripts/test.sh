@@ -7,13 +7,14 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
 
 display=$(scripts/wine-run.sh --env | sed -n 's/.*DISPLAY=:\([0-9]*\).*/\1/p')
-# Runs a command with the display and prefix of one Windows build's tests; the 64-bit ones get a
-# display of the range the runner never picks by itself (40 to 89).
+# Runs a command with the display and prefix of one Windows build's tests. The 64-bit ones get a
+# display number the runner never picks by itself (40 to 89), clear of the two-monitor displays it
+# adds 100 and 150 to for each.
 with_wine_of() {
   local preset=$1
   shift
   if [ "$preset" = win64 ]; then
-    TAGGLEAN_DISPLAY_NUMBER=$((display + 50)) TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix64 "$@"
+    TAGGLEAN_DISPLAY_NUMBER=$((display + 200)) TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix64 "$@"
   else
     TAGGLEAN_DISPLAY_NUMBER=$display TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix "$@"
   fi
