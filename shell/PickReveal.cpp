@@ -232,6 +232,7 @@ void TPickReveal::WatchTimer() {
     const std::int32_t dy = watch.Now.Top - FRevealed.Top;
     if (dx == 0 && dy == 0) return;
     TRevealList moved(watch.Now, RevealMaxElements);
+    moved.WindowHandle = FList.WindowHandle;
     for (auto element : FList.Elements()) {
         element.Rect = {element.Rect.Left + dx, element.Rect.Top + dy, element.Rect.Right + dx, element.Rect.Bottom + dy};
         moved.Add(std::move(element));
