@@ -34,8 +34,13 @@ mkdir -p "$root/build" "$(dirname "$WINEPREFIX")"
 
 # Each takes the display's number.
 display_alive() { DISPLAY=:$1 xdotool getdisplaygeometry >/dev/null 2>&1; }
-# A window manager has announced itself on the root window (EWMH).
-manager_alive() { DISPLAY=:$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# A window manager has announced itself on the root window (EWMH) and its check window still
+# exists: a manager that was killed leaves the root's property behind while other clients stay.
+manager_alive() {
+  local check
+  check=$(DISPLAY=:$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$check" ] && DISPLAY=:$1 xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
 
 # start_display number program args...: starts an X server for the number unless one answers there.
 start_display() {
