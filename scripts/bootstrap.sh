@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libz-mingw-w64-dev zlib1g-dev zip unzip python3
+  osslsigncode openssl python3-yaml python3-jsonschema
 )
 
 missing=()

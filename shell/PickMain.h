@@ -14,6 +14,7 @@
 #include "PickNotice.h"
 #include "PickReaderThread.h"
 #include "PickRegistry.h"
+#include "PickReveal.h"
 #include "PickRoute.h"
 #include "PickTrayIcon.h"
 #include "PickTrayMenu.h"
@@ -79,6 +80,14 @@ private:
     void DesktopTimerTimer();
     void SetDesktopTimer(bool enabled);
 
+    // Reveal and capture (PickRevealCommands.cpp).
+    void RegisterRevealHotKey();
+    void HandleRevealHotKey(WPARAM id);
+    void RevealItemClick();
+    void RevealWindow(HWND target, POINT at);
+    void RevealResult(std::unique_ptr<TPickResult> result);
+    void CaptureReveal();
+
     void PickingItemClick();
     void ModifierItemClick(UINT command);
     void StartItemClick();
@@ -107,6 +116,8 @@ private:
     bool FStringsMenuOpen = false;
     bool FStringsMenuAgain = false;  // a newer pick's menu is to show when the open one has closed
     bool FHotKeyRegistered = false;
+    std::unique_ptr<TPickReveal> FReveal;
+    bool FRevealHotKeyRegistered = false;
     std::u16string FLastExe;
     TPickPoint FLastPoint;
     bool FHasLastPoint = false;
