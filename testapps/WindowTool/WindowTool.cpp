@@ -5,6 +5,9 @@
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8
+//   WindowTool active <class>                            "1" when the window's thread has the
+//                                                        keyboard (the foreground thread), else "0"
+//   WindowTool show <class>                              shows the window without activating it
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
 //                                                        file: a stand-in for the default browser
 // Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
@@ -118,6 +121,20 @@ int wmain(int argc, wchar_t** argv) {
         char utf8[4096 * 3];
         int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8, sizeof utf8, nullptr, nullptr);
         fwrite(utf8, 1, static_cast<size_t>(bytes), stdout);
+        return 0;
+    }
+    if (command == L"active") {
+        if (!window)
+            return 1;
+        DWORD foreground = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+        bool active = foreground != 0 && foreground == GetWindowThreadProcessId(window, nullptr);
+        wprintf(L"%d\n", active ? 1 : 0);
+        return 0;
+    }
+    if (command == L"show") {
+        if (!window)
+            return 1;
+        ShowWindow(window, SW_SHOWNOACTIVATE);
         return 0;
     }
     if (command == L"rect") {
