@@ -3,7 +3,6 @@ frame on the control's own rectangle (from the application's log) in the id or n
 a summary notice; plain clicks and picks still work while it shows; Escape, the hotkey again and
 the tray item end and start it."""
 import subprocess
-import time
 
 from capture_support import SampleApp, build_dir
 from picker_support import MAIN_CLASS, NOTICE_CLASS, WM_COMMAND, Picker
@@ -56,24 +55,12 @@ def expect_frames(session, app):
                 assert pixel(shot, x, y) == colour, f'{name} at {x},{y}: {pixel(shot, x, y)} not {colour}'
 
 
-def click(session, point, keys=()):
-    session.xdotool('mousemove', *point)
-    time.sleep(0.3)
-    for key in keys:
-        session.xdotool('keydown', key)
-    try:
-        session.xdotool('click', 1)
-    finally:
-        for key in reversed(keys):
-            session.xdotool('keyup', key)
-
-
 def main():
     with Session() as session:
         app = SampleApp(session, BUILD, '--at', 100, 100)
         picker = Picker(session, BUILD)
         # Wine delivers hotkeys only while one of its windows has the keyboard focus.
-        click(session, app.center('name'))
+        session.click(app.center('name'))
         session.xdotool('key', 'ctrl+alt+r')
         picker.wait_shown(REVEAL_CLASS)
         wait_until(lambda: picker.tool.text(NOTICE_CLASS) == SUMMARY, timeout=10,
@@ -82,10 +69,10 @@ def main():
 
         # While revealed, a plain click reaches the application and a Ctrl+click picks.
         mark = len(app.lines.all)
-        click(session, app.center('cancel'))
+        session.click(app.center('cancel'))
         app.lines.wait_for('counter 1', start=mark, timeout=10)
         mark = len(app.lines.all)
-        click(session, app.center('cancel'), ('ctrl',))
+        session.click(app.center('cancel'), 'ctrl')
         wait_until(lambda: picker.tool.text(NOTICE_CLASS) == NO_ID, timeout=10, what='the pick while revealed')
         assert not any(line.endswith(' cancel') for line in app.lines.settle(1.0)[mark:]), 'the pick was swallowed'
         assert picker.tool.rect(REVEAL_CLASS)[0] == 1, 'clicks into the revealed window keep the reveal'

@@ -5,8 +5,7 @@ import contextlib
 import pathlib
 import shutil
 
-from picker_support import windows_path
-from winetest import wait_until
+from winetest import wait_until, windows_path
 
 EDITOR_CLASS = 'TPickEditorForm'
 BROWSER_CLASS = 'TPickBrowserForm'
