@@ -16,10 +16,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Drawn texts without a window are searched for on a grid of points in the client area, this far
-// apart in pixels (about a line of text, and a short word), for at most this long.
+// apart in pixels (about a line of text, and a short word). The search asks at most so many
+// points, so that a reveal finds the same texts however busy the machine, and gives up after two
+// seconds when the application answers slowly (picks wait behind it on the reader thread).
 constexpr std::int32_t GridStepX = 32;
 constexpr std::int32_t GridStepY = 16;
-constexpr auto GridBudget = std::chrono::milliseconds(150);
+constexpr int GridMaxAsks = 300;
+constexpr auto GridBudget = std::chrono::milliseconds(2000);
 
 TPickRect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -148,11 +151,12 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
     // the whole window rather than its top rows.
     const TPickRect client = Intersect(ClientRect(root), list.Window());
     const auto deadline = Clock::now() + GridBudget;
+    int asked = 0;
     for (std::int32_t pass = 0; pass < 2; ++pass) {
         const std::int32_t firstX = client.Left + GridStepX / 2 + (pass == 0 ? GridStepX : 0);
         for (std::int32_t y = client.Top + GridStepY / 2; y < client.Bottom; y += GridStepY) {
             for (std::int32_t x = firstX; x < client.Right; x += 2 * GridStepX) {
-                if (timedOut || Clock::now() >= deadline) {
+                if (timedOut || asked >= GridMaxAsks || Clock::now() >= deadline) {
                     result.Reason = timedOut ? prTimeout : prNone;
                     return;
                 }
@@ -160,6 +164,7 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
                 // Only points where this very window is on top: a point over another window
                 // would report that window's texts.
                 if (GetAncestor(WindowFromPoint({x, y}), GA_ROOT) != root) continue;
+                ++asked;
                 ask({x, y});
             }
         }

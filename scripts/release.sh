@@ -7,7 +7,6 @@
 # The certificate comes from the environment (scripts/sign.sh: TAGGLEAN_SIGN_PFX, a PKCS#12 file,
 # and TAGGLEAN_SIGN_PASSWORD); without one, a throw-away self-signed certificate is made for this run.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 usage() { sed -n '5p' "$0" | sed 's/^# *//' >&2; exit 2; }
 installer_url="" out=build/release from_build="" timestamp_url=${TAGGLEAN_TIMESTAMP_URL:-}
@@ -22,6 +21,13 @@ while [ $# -gt 0 ]; do
   esac
   shift 2
 done
+# Paths given relative to where the script was started, before it moves to the source tree.
+out=$(realpath -m "$out")
+[ -z "$from_build" ] || from_build=$(realpath -m "$from_build")
+for name in TAGGLEAN_SIGN_PFX TAGGLEAN_SIGN_CAFILE; do
+  [ -z "${!name:-}" ] || export "$name=$(realpath -m "${!name}")"
+done
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export TAGGLEAN_TIMESTAMP_URL=$timestamp_url
 
 work=$(mktemp -d)  # private (0700); holds a throw-away key while this run lasts
@@ -40,11 +46,16 @@ if [ -z "${TAGGLEAN_SIGN_PFX:-}" ]; then
 else
   echo "release: signing with the certificate in TAGGLEAN_SIGN_PFX"
 fi
+bash scripts/sign.sh check | sed 's/^/release: certificate /'
 
 if [ -z "$from_build" ]; then
   bash scripts/bootstrap.sh
-  cmake --preset release-win64 >/dev/null
-  cmake --preset release-win32 >/dev/null
+  for preset in release-win64 release-win32; do
+    cmake --preset "$preset" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
+  done
+  if grep 'TaggleanSetup.exe is not built' "$work/configure.log" >&2; then
+    exit 1
+  fi
   # Packed again, so that both pickers carry this run's signature.
   rm -f build/release-win32/payload/Tagglean32.zip build/release-win32/payload/Tagglean64.zip
   cmake --build --preset release-win32
@@ -78,7 +89,8 @@ bash scripts/sign.sh verify "$setup"
 manifest=$(python3 scripts/winget_manifest.py --version "$version" --installer "$setup" \
            --installer-url "$installer_url" --out "$out")
 python3 scripts/winget_validate.py "$manifest" --installer "$setup"
-(cd "$out" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >"$work/SHA256SUMS")
+mv "$work/SHA256SUMS" "$out/SHA256SUMS"
 
 for file in "$manifest"/*.yaml "$out/SHA256SUMS"; do
   echo "---- $file"

@@ -2,6 +2,7 @@
 # Authenticode for one Windows program, with osslsigncode and SHA-256 digests:
 #   scripts/sign.sh sign <in.exe> <out.exe>    signs a copy
 #   scripts/sign.sh verify <file.exe>          checks its signature and that our certificate made it
+#   scripts/sign.sh check                      opens the certificate and prints its subject
 # The certificate comes from the environment, never from a command line:
 #   TAGGLEAN_SIGN_PFX        the PKCS#12 file with the certificate and its key
 #   TAGGLEAN_SIGN_PASSWORD   its password (handed to the tools through a pipe or their environment)
@@ -15,10 +16,18 @@ fail() { echo "sign.sh: $*" >&2; exit 1; }
 [ -n "${TAGGLEAN_SIGN_PASSWORD+set}" ] || fail "TAGGLEAN_SIGN_PASSWORD is not set"
 export TAGGLEAN_SIGN_PASSWORD
 
+# The signing certificate (PEM). Files exported by older Windows tools use ciphers that OpenSSL 3
+# reads only with -legacy.
+certificate() {
+  openssl pkcs12 -in "$TAGGLEAN_SIGN_PFX" -passin env:TAGGLEAN_SIGN_PASSWORD -nokeys -clcerts 2>/dev/null ||
+    openssl pkcs12 -legacy -in "$TAGGLEAN_SIGN_PFX" -passin env:TAGGLEAN_SIGN_PASSWORD -nokeys -clcerts 2>/dev/null
+}
+
 # SHA-256 of the signing certificate (DER), so verification proves our certificate signed.
 leaf_hash() {
-  openssl pkcs12 -in "$TAGGLEAN_SIGN_PFX" -passin env:TAGGLEAN_SIGN_PASSWORD -nokeys -clcerts 2>/dev/null |
-    openssl x509 -outform DER | sha256sum | cut -d' ' -f1
+  local pem
+  pem=$(certificate) || return 1
+  printf '%s\n' "$pem" | openssl x509 -outform DER | sha256sum | cut -d' ' -f1
 }
 
 case "${1:-}" in
@@ -42,7 +51,11 @@ case "${1:-}" in
     [ -z "${TAGGLEAN_SIGN_CAFILE:-}" ] || args+=(-CAfile "$TAGGLEAN_SIGN_CAFILE")
     osslsigncode "${args[@]}" || fail "the signature of $2 does not verify"
     ;;
+  check)
+    pem=$(certificate) || fail "cannot open the certificate in TAGGLEAN_SIGN_PFX with TAGGLEAN_SIGN_PASSWORD"
+    printf '%s\n' "$pem" | openssl x509 -noout -subject -enddate
+    ;;
   *)
-    fail "usage: sign.sh sign <in> <out> | sign.sh verify <file>"
+    fail "usage: sign.sh sign <in> <out> | sign.sh verify <file> | sign.sh check"
     ;;
 esac

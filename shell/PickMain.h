@@ -86,6 +86,7 @@ private:
     void RevealItemClick();
     void RevealWindow(HWND target, POINT at);
     void RevealResult(std::unique_ptr<TPickResult> result);
+    void CaptureHotKey();
     void CaptureReveal();
 
     void PickingItemClick();
@@ -118,6 +119,7 @@ private:
     bool FHotKeyRegistered = false;
     std::unique_ptr<TPickReveal> FReveal;
     bool FRevealHotKeyRegistered = false;
+    bool FCapturePending = false;  // the reveal being read is to be captured
     std::u16string FLastExe;
     TPickPoint FLastPoint;
     bool FHasLastPoint = false;

@@ -179,6 +179,13 @@ void TPickReveal::Draw(HDC dc, TPickPoint origin, TPickRect bounds) {
     DeleteObject(noIdBrush);
 }
 
+void TPickReveal::SetFramesHidden(bool hidden) {
+    if (!FWindow || !FShown) return;
+    // Hidden, not painted over or moved: a hide has reached the screen when it returns, where a
+    // repaint or a move of a layered window may reach it later (under Wine).
+    ShowWindow(FWindow, hidden ? SW_HIDE : SW_SHOWNOACTIVATE);
+}
+
 void TPickReveal::Paint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(FWindow, &paint);

@@ -37,6 +37,8 @@ public:
     const TRevealList& List() const { return FList; }
     const std::u16string& ExePath() const { return FExePath; }
 
+    // Takes the frames off the screen while the window's pixels are copied, and puts them back.
+    void SetFramesHidden(bool hidden);
     // Draws the frames and labels into dc, whose pixel (0, 0) is the screen point origin, with
     // the labels kept inside bounds (screen pixels).
     void Draw(HDC dc, TPickPoint origin, TPickRect bounds);

@@ -2,6 +2,9 @@
 // with a summary notice, and the capture of a shown reveal.
 #include "PickMain.h"
 
+#include <utility>
+
+#include "PickCapture.h"
 #include "PickMessages.h"
 #include "RevealRules.h"
 #include "Texts.h"
@@ -24,6 +27,7 @@ void TPickMainForm::HandleRevealHotKey(WPARAM id) {
     switch (id) {
     case RevealHotKeyId: {
         // The hotkey again ends the reveal it started.
+        FCapturePending = false;
         if (FReveal->Shown()) {
             FReveal->Hide();
             return;
@@ -37,7 +41,7 @@ void TPickMainForm::HandleRevealHotKey(WPARAM id) {
         FReveal->Hide();
         return;
     case RevealCaptureHotKeyId:
-        CaptureReveal();
+        CaptureHotKey();
         return;
     default:
         return;
@@ -45,6 +49,7 @@ void TPickMainForm::HandleRevealHotKey(WPARAM id) {
 }
 
 void TPickMainForm::RevealItemClick() {
+    FCapturePending = false;
     POINT cursor{};
     GetCursorPos(&cursor);
     RevealWindow(FrontWindow(), cursor);
@@ -58,6 +63,7 @@ void TPickMainForm::RevealWindow(HWND target, POINT at) {
 
 void TPickMainForm::RevealResult(std::unique_ptr<TPickResult> result) {
     HWND target = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(result->Revealed.WindowHandle));
+    const bool capture = std::exchange(FCapturePending, false);
     std::u16string text;
     switch (result->Reason) {
     case prOwn:
@@ -77,6 +83,7 @@ void TPickMainForm::RevealResult(std::unique_ptr<TPickResult> result) {
             break;
         }
         FReveal->Show(*result, target);
+        if (capture) return CaptureReveal();
         text = RevealSummary({result->Revealed.Elements().size(), result->Revealed.WithId(), result->Revealed.Found(),
                               result->Reason == prTimeout});
         break;
@@ -87,4 +94,23 @@ void TPickMainForm::RevealResult(std::unique_ptr<TPickResult> result) {
                     kRevealNoticeSeconds);
 }
 
-void TPickMainForm::CaptureReveal() {}
+void TPickMainForm::CaptureHotKey() {
+    if (!FReveal->Shown()) return;
+    // The window is read again first, so the record lists the texts the picture shows, also
+    // those that changed since the reveal.
+    FCapturePending = true;
+    HWND target = FReveal->Target();
+    FReader->RequestReveal(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(target)),
+                           {FReveal->List().Window().Left, FReveal->List().Window().Bottom});
+}
+
+void TPickMainForm::CaptureReveal() {
+    const TPickRect window = FReveal->List().Window();
+    const TPickPoint at{window.Left, window.Bottom};
+    try {
+        TCaptureSaved saved = ::CaptureReveal(*FReveal, FHandle);
+        FNotice->ShowAt(at, FormatText(TextId::CaptureSavedNotice, {saved.Folder, saved.Stem}), kRevealNoticeSeconds);
+    } catch (const EError& error) {
+        FNotice->ShowAt(at, FormatText(TextId::CaptureFailedNotice, {error.Message()}), kRevealNoticeSeconds);
+    }
+}

@@ -62,8 +62,8 @@ def main():
         # Wine delivers hotkeys only while one of its windows has the keyboard focus.
         session.click(app.center('name'))
         session.xdotool('key', 'ctrl+alt+r')
-        picker.wait_shown(REVEAL_CLASS)
-        wait_until(lambda: picker.tool.text(NOTICE_CLASS) == SUMMARY, timeout=10,
+        picker.wait_shown(REVEAL_CLASS, timeout=30)
+        wait_until(lambda: picker.tool.text(NOTICE_CLASS) == SUMMARY, timeout=20,
                    what=f'the summary; the notice says {picker.tool.text(NOTICE_CLASS)!r}')
         expect_frames(session, app)
 
@@ -79,11 +79,11 @@ def main():
 
         # Escape ends it; the tray item reveals the window in front; the hotkey again ends that.
         session.xdotool('key', 'Escape')
-        picker.wait_hidden(REVEAL_CLASS, timeout=5)
+        picker.wait_hidden(REVEAL_CLASS, timeout=15)
         assert picker.tool.post(MAIN_CLASS, WM_COMMAND, CMD_REVEAL)
-        picker.wait_shown(REVEAL_CLASS)
+        picker.wait_shown(REVEAL_CLASS, timeout=30)
         session.xdotool('key', 'ctrl+alt+r')
-        picker.wait_hidden(REVEAL_CLASS, timeout=5)
+        picker.wait_hidden(REVEAL_CLASS, timeout=15)
         assert picker.close() == 0
     print('reveal end-to-end: passed')
 

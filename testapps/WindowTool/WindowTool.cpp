@@ -10,6 +10,8 @@
 //   WindowTool show <class>                              shows the window without activating it
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
 //                                                        file: a stand-in for the default browser
+//   WindowTool clipboard <file>                          "dib width height" of the clipboard's bitmap,
+//                                                        and its "PNG" format's bytes written to file
 // Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -85,6 +87,33 @@ int Record(int argc, wchar_t** argv) {
     return 0;
 }
 
+int Clipboard(const wchar_t* fileName) {
+    if (!OpenClipboard(nullptr))
+        return 1;
+    int found = 1;
+    if (HGLOBAL dib = GetClipboardData(CF_DIB)) {
+        if (const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib))) {
+            wprintf(L"dib %ld %ld\n", header->biWidth, header->biHeight < 0 ? -header->biHeight : header->biHeight);
+            GlobalUnlock(dib);
+            found = 0;
+        }
+    }
+    UINT pngFormat = RegisterClipboardFormatW(L"PNG");
+    if (HGLOBAL png = pngFormat ? GetClipboardData(pngFormat) : nullptr) {
+        if (const void* bytes = GlobalLock(png)) {
+            HANDLE file = CreateFileW(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                DWORD written = 0;
+                WriteFile(file, bytes, static_cast<DWORD>(GlobalSize(png)), &written, nullptr);
+                CloseHandle(file);
+            }
+            GlobalUnlock(png);
+        }
+    }
+    CloseClipboard();
+    return found;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -104,6 +133,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"record")
         return Record(argc, argv);
+    if (command == L"clipboard")
+        return Clipboard(argv[2]);
     HWND window = FindWindowW(argv[2], nullptr);
     if (command == L"post" && argc >= 4) {
         if (!window)

@@ -4,7 +4,7 @@ import json
 import pathlib
 import subprocess
 
-from winetest import wait_until
+from winetest import wait_until, windows_path  # noqa: F401 (windows_path: also imported from here)
 
 NOTICE_CLASS = 'TaggleanNotice'
 HIGHLIGHT_CLASS = 'TaggleanHighlight'
@@ -34,14 +34,26 @@ class StandInRecord:
 
 
 def press_keys(session, tool, window_class, keys, focus_point=None, text=None, timeout=20):
-    """Waits until a window of window_class shows and its thread has the keyboard, then types text
-    and presses keys. A strings menu takes the keyboard itself; a dialog is first clicked at
-    focus_point (a spot that does nothing, as a user clicks a window to type into it), since
-    without a window manager a dialog of a background program does not get the keyboard."""
-    tool.wait_shown(window_class, timeout=timeout)
+    """Waits until a window of window_class shows, gives it the keyboard and waits until its thread
+    has it, then types text and presses keys. A dialog is clicked at focus_point (a spot that does
+    nothing), as a user clicks a window to type into it. A popup menu cannot be clicked so: it
+    belongs to the picker's hidden main window, which Wine cannot give the X keyboard focus under a
+    window manager, so the keys would reach the window focused before; the menu's own X window
+    takes the focus instead, as Windows gives the keys to the menu."""
+    _, left, top, right, bottom = tool.wait_shown(window_class, timeout=timeout)
     if focus_point:
         session.xdotool('mousemove', '--sync', *focus_point)
         session.xdotool('click', 1)
+    else:
+        def own_x_window():
+            for window in session.xdotool('search', '--onlyvisible', '--name', '^$').split():
+                shape = dict(line.split('=', 1) for line in
+                             session.xdotool('getwindowgeometry', '--shell', window).splitlines())
+                if (int(shape['X']), int(shape['Y']), int(shape['WIDTH']), int(shape['HEIGHT'])) == \
+                        (left, top, right - left, bottom - top):
+                    return window
+            return None
+        session.xdotool('windowfocus', '--sync', wait_until(own_x_window, timeout=10, what=f'the X window of {window_class}'))
     wait_until(lambda: tool.active(window_class), timeout=timeout, what=f'{window_class} with the keyboard')
     if text:
         session.xdotool('type', '--delay', 50, text)
@@ -49,10 +61,16 @@ def press_keys(session, tool, window_class, keys, focus_point=None, text=None, t
         session.xdotool('key', *keys)
 
 
+def menu_keys(session, tool, keys):
+    """Presses keys in the popup menu on the screen, once it shows and has the keyboard."""
+    press_keys(session, tool, MENU_CLASS, keys)
+
+
 def answer_question(session, tool, keys):
-    """Answers the destination question with keys and waits until it is gone."""
-    _, left, top, right, _ = tool.wait_shown(DIALOG_CLASS)
-    press_keys(session, tool, DIALOG_CLASS, keys, focus_point=((left + right) // 2, top + 34))  # its main instruction
+    """Answers the destination question with keys, given after a click on its main instruction,
+    and waits until it is gone."""
+    _, left, top, right, _ = tool.wait_shown(DIALOG_CLASS, timeout=20)
+    press_keys(session, tool, DIALOG_CLASS, keys, focus_point=((left + right) // 2, top + 34))
     tool.wait_hidden(DIALOG_CLASS, timeout=15)
 
 
