@@ -99,6 +99,13 @@ class Scene:
         than that was ended by the taking."""
         count = len(self.record.payloads())
         wait_until(lambda: self.tool.rect(STANDIN_CLASS), timeout=30, what='the started tool\'s window')
+        # The question that started the tool took the keyboard with it when it closed, and the
+        # hidden tool never had it: a plain click on the application gives it back, so that Ctrl
+        # reaches Wine.
+        main = self.app.rects['main']
+        mark = len(self.app.lines.all)
+        self.session.click((main[2] - 80, main[3] - 25))
+        self.app.lines.wait_for('down main', start=mark, timeout=10)
         for _ in range(3):
             picked = time.monotonic()
             self.pick('cancel')
