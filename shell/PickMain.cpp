@@ -78,14 +78,18 @@ TPickMainForm::~TPickMainForm() {
     FReveal.reset();
     FHook.reset();
     FReader.reset();
-    // The editor outlives the settings below; it must not store its bounds into freed settings.
+    // The editor's events reach the settings and the notice: unbound, and the editor gone with its
+    // browser, before either goes.
+    FEditor->OnProject = nullptr;
+    FEditor->OnLanguage = nullptr;
+    FEditor->OnFailed = nullptr;
     FEditor->OnHide = nullptr;
+    FEditor.reset();
     FHighlight.reset();
     FStringsResult.reset();
     FRegistry.reset();
     KillTimer(FHandle, kModifierTimer);
     KillTimer(FHandle, DesktopTimerId);
-    FEditor.reset();
     FTray.reset();
     FTrayMenu.reset();
     FStringsMenu.reset();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DesktopWait.h"
@@ -26,6 +27,18 @@ constexpr UINT DesktopTimerMs = 500;
 // Destroys the main window once it no longer reaches its form, which may be gone or half built.
 struct TMainWindowDestroyer {
     void operator()(HWND hwnd) const noexcept;
+};
+
+// Holds a flag set while a scope runs, also when it ends with an error.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TFlagScope() { FFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
 };
 
 class TPickMainForm {
@@ -80,6 +93,9 @@ private:
     void DesktopTimerTimer();
     void SetDesktopTimer(bool enabled);
 
+    // Brings the picker's open dialog to the front (PickOpen.cpp).
+    void BringDialogToFront();
+
     // Reveal and capture (PickRevealCommands.cpp).
     void RegisterRevealHotKey();
     void HandleRevealHotKey(WPARAM id);
@@ -127,5 +143,13 @@ private:
     TPickProjectWait FProjectWait;
     // FDesktopPending and the start of its wait; FDesktopTimer polls while it waits.
     TPickDesktopWait FDesktopWait;
+    // One of the picker's own modal dialogs (the destination question, the project-file dialog) is
+    // open: its loop dispatches further picks, which must not open a second one.
+    bool FDialogOpen = false;
+    // The application whose page the editor window shows: its language choices go to its record.
+    std::u16string FEditorExe;
+    // The string last sent to the editor window with a navigation; it opens in the default
+    // browser when the editor's browser can't start.
+    std::optional<TPickPending> FEditorPick;
     UINT FTaskbarCreated = 0;
 };

@@ -226,16 +226,14 @@ def first_picks_and_the_desktop(session, folder):
         assert not scene.record.lines(), 'nothing was started or sent'
 
         # Varnoden Desktop, chosen with the keyboard, is stored. This pick comes from the strings
-        # menu, and a further pick while the question is open (its menu closed without a choice)
-        # neither frees nor changes it. The desktop isn't running and the stored project file is
-        # gone: the one next to the application replaces it, is saved, and the tool is started with
-        # it; the tool taking the string ends the "Opening" notice.
+        # menu, and a further pick while the question is open only brings the question to the
+        # front: it neither opens a menu nor changes the pick. The desktop isn't running and the
+        # stored project file is gone: the one next to the application replaces it, is saved, and
+        # the tool is started with it; the tool taking the string ends the "Opening" notice.
         scene.pick('three')
         scene.choose(['Down', 'Down', 'Return'])
         scene.tool.wait_shown(DIALOG_CLASS, timeout=20)
         scene.pick('several')
-        scene.choose(['Escape'])
-        scene.picker.wait_hidden(MENU_CLASS)
         scene.answer_question(['Down', 'Return'])
         wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
         wait_until(lambda: scene.record.opened(), timeout=60, what='the tool started')

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <utility>
@@ -437,6 +438,14 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, 
                         : IsEqualCLSID(clsid, CLSID_CUIAutomation) ? &Factory
                                                                     : nullptr;
     if (!factory) return CLASS_E_CLASSNOTAVAILABLE;
+    // TAGGLEAN_UIA_CLASSES=CUIAutomation serves that class alone, as on a system without
+    // CUIAutomation8, without a change to the registry.
+    wchar_t only[32];
+    DWORD length = GetEnvironmentVariableW(L"TAGGLEAN_UIA_CLASSES", only, 32);
+    if (length > 0 && length < 32 && factory->Automation8 && wcscmp(only, L"CUIAutomation") == 0) {
+        ServerLog("class-refused CUIAutomation8");
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
     return FactoryQueryInterface(&factory->Iface, iid, out);
 }
 

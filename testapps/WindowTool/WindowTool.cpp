@@ -8,6 +8,8 @@
 //   WindowTool active <class>                            "1" when the window's thread has the
 //                                                        keyboard (the foreground thread), else "0"
 //   WindowTool show <class>                              shows the window without activating it
+//   WindowTool shown <class>                             number of visible top-level windows of that
+//                                                        class, then their texts, one a line
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
 //                                                        file: a stand-in for the default browser
 //   WindowTool clipboard <file>                          "dib width height" of the clipboard's bitmap,
@@ -87,6 +89,25 @@ int Record(int argc, wchar_t** argv) {
     return 0;
 }
 
+struct ShownCount {
+    const wchar_t* className;
+    int count;
+    std::wstring texts;
+};
+
+BOOL CALLBACK CountShown(HWND hwnd, LPARAM context) {
+    auto* shown = reinterpret_cast<ShownCount*>(context);
+    wchar_t className[256]{};
+    GetClassNameW(hwnd, className, 256);
+    if (!IsWindowVisible(hwnd) || _wcsicmp(className, shown->className) != 0)
+        return TRUE;
+    wchar_t text[512]{};
+    GetWindowTextW(hwnd, text, 512);
+    ++shown->count;
+    shown->texts += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
 int Clipboard(const wchar_t* fileName) {
     if (!OpenClipboard(nullptr))
         return 1;
@@ -133,6 +154,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"record")
         return Record(argc, argv);
+    if (command == L"shown") {
+        ShownCount shown{argv[2], 0, {}};
+        EnumWindows(CountShown, reinterpret_cast<LPARAM>(&shown));
+        wprintf(L"%d\n%ls", shown.count, shown.texts.c_str());
+        return 0;
+    }
     if (command == L"clipboard")
         return Clipboard(argv[2]);
     HWND window = FindWindowW(argv[2], nullptr);

@@ -5,10 +5,11 @@ more, the element's own process, the picker's own, elevation, failing and hangin
 reference released over more than 100 picks, the fallback to CUIAutomation, and the real picker's
 frame around the element's rectangle."""
 import json
+import tempfile
 
 from capture_support import (PR_ELEVATED, PR_NO_ID, PR_NO_TEXT, PR_NONE, PR_NOTHING, PR_OWN, PR_TIMEOUT, SampleApp,
                              build_dir, read_points)
-from picker_support import HIGHLIGHT_CLASS, Picker, windows_path
+from picker_support import HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, ctrl_click, windows_path
 from uia_support import (CONTROL_TYPE, E_FAIL, FRAMEWORK, HELP, LEGACY_DESCRIPTION, LEGACY_NAME, NAME,
                          UIA_E_ELEMENTNOTAVAILABLE, VALUE, Scene, Tree, hidden, reference_faults, registered,
                          server_dir, wait_for_release)
@@ -169,26 +170,28 @@ def read_elevated(session, tree, placed, processes):
     completed = session.run(limited, windows_path(probe), 'read', *[c for p in points for c in p], timeout=60)
     no_text, order = [json.loads(l) for l in completed.stdout.splitlines() if l.startswith('{')]
     assert no_text['reason'] == PR_ELEVATED and no_text['rect'] == placed['no-text'][1][0], no_text
+    # Like Windows, Wine lets a limited process ask an elevated one for its path.
     assert order['reason'] == PR_NONE and order['pid'] == processes['app'][0], order
+    assert order['exe'].lower() == processes['app'][1].lower(), order
     assert not reference_faults(wait_for_release(tree, mark))
 
 
-def read_without_automation8(session, tree, placed, registration):
-    """With CUIAutomation alone, which offers no IUIAutomation2, the reader still reads."""
-    registration.set('CUIAutomation')
+def read_without_automation8(session, tree, placed):
+    """Where CUIAutomation8 cannot be created, CUIAutomation, which offers no IUIAutomation2,
+    serves the reader as well."""
     mark = tree.mark()
-    [result] = read_points(session, BUILD, [placed['wpf'][0]])
+    [result] = read_points(session, BUILD, [placed['wpf'][0]], env={'TAGGLEAN_UIA_CLASSES': 'CUIAutomation'})
     assert [s['id'] for s in result['strings']] == [0x711, 0x712], result
     log = wait_for_release(tree, mark)
-    assert log[0] == 'create CUIAutomation live=1', log[:3]
+    assert log[:2] == ['class-refused CUIAutomation8', 'create CUIAutomation live=1'], log[:3]
     assert not any(l.startswith('timeout ') for l in log), log
     assert any(l.startswith('qi-refused automation ') and l.endswith(' 34723AFF-0C9D-49D0') for l in log), log
     assert not reference_faults(log), reference_faults(log)
-    registration.set('CUIAutomation8', 'CUIAutomation')
 
 
-def frame_with_picker(session, tree, placed):
-    """The real picker frames the element's rectangle, or that of the ancestor that had the id."""
+def with_picker(session, tree, placed):
+    """The real picker frames the element's rectangle, or that of the ancestor that had the id,
+    and tells a hanging and a failing element apart at the click."""
     mark = tree.mark()
     picker = Picker(session, BUILD, env=tree.env())
     try:
@@ -209,16 +212,25 @@ def frame_with_picker(session, tree, placed):
                 wait_until(framed, timeout=20, interval=0.3, what=f'the frame around {name}@{level}')
             finally:
                 session.xdotool('keyup', 'ctrl')
+        for name, says in (('hang-process', lambda text: text == "The application doesn't respond."),
+                           ('fails-every-call', lambda text: text.startswith('The text could not be read: ')
+                            and len(text) > len('The text could not be read: '))):
+            ctrl_click(session, placed[name][0])
+            wait_until(lambda: says(picker.tool.text(NOTICE_CLASS) or ''), timeout=15,
+                       what=f'the notice for {name}; it says {picker.tool.text(NOTICE_CLASS)!r}')
     finally:
         assert picker.close() == 0
     log = wait_for_release(tree, mark)
     assert log[0] == 'create CUIAutomation8 live=1', log[:3]
+    hangs = [l for l in log if l.startswith('hang ')]
+    assert hangs == [f'hang hang-process@0 ProcessId {CONFIGURED_TIMEOUT}'], hangs
     assert not reference_faults(log), reference_faults(log)
 
 
 def main():
-    with Session() as session, registered(session, BUILD, 'CUIAutomation8', 'CUIAutomation') as registration:
-        tree = Tree(WINDOW)
+    with Session() as session, registered(session, BUILD, 'CUIAutomation8', 'CUIAutomation'), \
+            tempfile.TemporaryDirectory(prefix='tagglean-uia-') as folder:
+        tree = Tree(WINDOW, folder)
         placed = layout(tree)
         scene = Scene(session, BUILD, tree)
         other = SampleApp(session, BUILD, '--at', 100, 650, '--protocol', 'off')
@@ -228,8 +240,8 @@ def main():
         processes = {'app': (scene.pid, scene_exe), 'other': (other.pid, other.exe_path)}
         read_table(session, tree, placed, processes)
         read_elevated(session, tree, placed, processes)
-        read_without_automation8(session, tree, placed, registration)
-        frame_with_picker(session, tree, placed)
+        read_without_automation8(session, tree, placed)
+        with_picker(session, tree, placed)
     print(f'capture through UI Automation: {BUILD.name} ok')
 
 

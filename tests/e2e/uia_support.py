@@ -6,7 +6,6 @@ import contextlib
 import json
 import pathlib
 import struct
-import tempfile
 
 from capture_support import Lines
 from picker_support import windows_path
@@ -81,8 +80,8 @@ class Tree:
     """An element tree in a file the server reads at every ElementFromPoint, and the log of the
     server's calls. Elements: dicts as testapps/UiaTestServer/ServerTree.h describes them."""
 
-    def __init__(self, window):
-        self.folder = pathlib.Path(tempfile.mkdtemp(prefix='tagglean-uia-'))
+    def __init__(self, window, folder):
+        self.folder = pathlib.Path(folder)
         self.path = self.folder / 'tree.json'
         self.log_path = self.folder / 'calls.log'
         self.window = window
