@@ -85,6 +85,8 @@ class Session:
         (for a pick, 'ctrl', 'ctrl' and 'alt', or 'shift' and 'ctrl'). The move is done before the
         keys go down, so the click lands where it is meant to."""
         self.xdotool('mousemove', '--sync', *point)
+        if keys:
+            self.keyboard_to_wine()
         for key in keys:
             self.xdotool('keydown', key)
         try:
@@ -92,6 +94,17 @@ class Session:
         finally:
             for key in reversed(keys):
                 self.xdotool('keyup', key)
+
+    def keyboard_to_wine(self):
+        """Makes sure keys reach a Wine window: when the window manager holds the keyboard itself
+        (its own window, without a process id, after the focused window closed), the window under
+        the mouse gets it, as a user's desktop always gives it to some window. A Wine window that
+        has it keeps it (an open menu would close if it lost it)."""
+        focused = self.xdotool('getwindowfocus')
+        if focused.isdigit() and self.xdotool('getwindowpid', focused).isdigit():
+            return
+        under = dict(line.split('=', 1) for line in self.xdotool('getmouselocation', '--shell').splitlines())
+        self.xdotool('windowfocus', '--sync', under['WINDOW'])
 
     def find_windows(self, name):
         """Ids of visible X windows whose title matches the regular expression name."""
