@@ -259,13 +259,19 @@ TEST_F(EditorWindow, NewWindowsInsideTheServiceShareOneBrowserWindow) {
     EXPECT_EQ(browser->Bounds(), BrowserFirstBounds({work.left, work.top, work.right, work.bottom}));
 
     // Later requests reuse the window and keep the bounds the user gave it; a minimized window comes back.
+    // The window manager takes the user's bounds before the window goes to the taskbar, as it
+    // does between a user's drag and a click on minimize.
     SetWindowPos(browser->Handle(), nullptr, 10, 20, 500, 400, SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([&] { return browser->Bounds() == TPickRect{10, 20, 510, 420}; }));
     ShowWindow(browser->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(browser->Handle()) != FALSE; }));
     ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"HTTPS://T.EXAMPLE/TRANSLATE/projects/2"));
     EXPECT_EQ(editor.TranslateForm(), browser);
     ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate HTTPS://T.EXAMPLE/TRANSLATE/projects/2"); }));
-    EXPECT_FALSE(IsIconic(browser->Handle()));
-    EXPECT_EQ(browser->Bounds(), (TPickRect{10, 20, 510, 420}));
+    // The window manager restores the window in its own time.
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(browser->Handle()); }));
+    EXPECT_TRUE(PumpUntil([&] { return browser->Bounds() == TPickRect{10, 20, 510, 420}; }))
+        << browser->Bounds().Left << "," << browser->Bounds().Top;
     EXPECT_EQ(WebViewOf("TPickBrowserForm"), std::stoi(browserView.substr(1)));
 
     // Its title is the page's, or "Varnoden" without one; closing it only hides it.

@@ -41,7 +41,7 @@ std::wstring RunValue() {
 }
 
 TEST(TaggleanInstaller, VersionTextOfThePicker) {
-    EXPECT_EQ(TTaggleanInstaller::GetVersionText(BuiltProgram(TAGGLEAN_PICKER).wstring()), L"1.0.1123");
+    EXPECT_EQ(TTaggleanInstaller::GetVersionText(BuiltProgram(TAGGLEAN_PICKER).wstring()), L"" TAGGLEAN_DISPLAY_VERSION);
     fs::path folder = TempFolder(L"TaggleanVersion");
     WriteBytes(folder / "plain.exe", 10);
     EXPECT_EQ(TTaggleanInstaller::GetVersionText((folder / "plain.exe").wstring()), L"");

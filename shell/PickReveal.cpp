@@ -117,6 +117,8 @@ void TPickReveal::Show(const TPickResult& result, HWND target) {
         FHotKeys = true;
     }
     SetTimer(FWindow, WatchTimerId, WatchTimerMs, nullptr);
+    FLastFront = nullptr;
+    if (!FShown) FFrontAtShow = GetForegroundWindow();
     FShown = true;
 }
 
@@ -206,18 +208,31 @@ void TPickReveal::WatchTimer() {
     watch.Now = FromRECT(now);
     watch.Revealed = FRevealed;
     HWND front = GetForegroundWindow();
-    watch.TargetInFront = !front || IsOwnWindow(front) || GetAncestor(front, GA_ROOT) == FTarget;
+    // The window in front when the reveal began may stay there: a window revealed under the
+    // mouse need not be the active one.
+    watch.TargetInFront = !front || front == FFrontAtShow || IsOwnWindow(front) || GetAncestor(front, GA_ROOT) == FTarget;
     LASTINPUTINFO input{sizeof input, 0};
     if (GetLastInputInfo(&input)) watch.IdleMilliseconds = GetTickCount() - input.dwTime;
     if (RevealEndReason(watch) != TRevealEnd::None) {
         Hide();
         return;
     }
+    // Above again whenever another window was activated: a window manager (under Wine) raises an
+    // activated window over every other one, ours included, while Windows keeps ours on top.
+    // Leaving the topmost band and joining it again makes the move real even where the system
+    // believes the frames are on top already.
+    if (front != FLastFront) {
+        FLastFront = front;
+        constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        SetWindowPos(FWindow, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+        SetWindowPos(FWindow, HWND_TOPMOST, 0, 0, 0, 0, keep);
+    }
     // Moved: the frames go with the window.
     const std::int32_t dx = watch.Now.Left - FRevealed.Left;
     const std::int32_t dy = watch.Now.Top - FRevealed.Top;
     if (dx == 0 && dy == 0) return;
     TRevealList moved(watch.Now, RevealMaxElements);
+    moved.WindowHandle = FList.WindowHandle;
     for (auto element : FList.Elements()) {
         element.Rect = {element.Rect.Left + dx, element.Rect.Top + dy, element.Rect.Right + dx, element.Rect.Bottom + dy};
         moved.Add(std::move(element));

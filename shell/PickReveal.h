@@ -59,6 +59,8 @@ private:
     HWND FTarget = nullptr;
     bool FShown = false;
     bool FHotKeys = false;
+    HWND FLastFront = nullptr;    // the foreground window at the last check
+    HWND FFrontAtShow = nullptr;  // the foreground window when the reveal began
     TRevealList FList;
     std::u16string FExePath;
     TPickRect FRevealed;  // the target's rectangle the frames were laid out for

@@ -29,7 +29,9 @@ enum class TRevealEnd {
 
 struct TRevealWatch {
     bool TargetAlive = true;
-    bool TargetInFront = true;  // the target, one of the picker's own windows, or no window at all is in front
+    // In front is the target, one of the picker's own windows, the window that was in front when
+    // the reveal began, or no window at all.
+    bool TargetInFront = true;
     std::uint32_t IdleMilliseconds = 0;
     TPickRect Revealed;  // the window's rectangle when revealed
     TPickRect Now;       // its rectangle now

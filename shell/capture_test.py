@@ -3,25 +3,17 @@ PNG without frames, the same with frames and id labels, and the exact JSON recor
 Pictures\\Tagglean, and puts the framed image on the clipboard. The window is read again for the
 capture, so a text that changed since the reveal is recorded as it shows now."""
 import json
-import pathlib
 import struct
 import time
 import zlib
 
 from capture_support import SampleApp, build_dir
-from picker_support import NOTICE_CLASS, Picker
-from winetest import Session, wait_until
+from picker_support import Picker
+from reveal_support import capture, linux_path, pictures_folder, reveal_by_hotkey
+from winetest import Session
 
 BUILD = build_dir()
-REVEAL_CLASS = 'TaggleanReveal'
 ID_COLOUR = (0x7C, 0x3A, 0xED)
-
-
-def pictures_folder(session):
-    out = session.wine('cmd', '/c', 'echo %USERPROFILE%').stdout.strip()
-    drive, rest = out.split(':', 1)
-    prefix = pathlib.Path(session.env['WINEPREFIX'])
-    return prefix / f'drive_{drive.lower()}' / rest.strip('\\').replace('\\', '/') / 'Pictures' / 'Tagglean'
 
 
 def read_png(path):
@@ -87,27 +79,16 @@ def main():
             old.unlink()
         app = SampleApp(session, BUILD, '--at', 100, 100)
         picker = Picker(session, BUILD)
-        session.xdotool('mousemove', *app.center('name'))
-        session.xdotool('click', 1)
-        time.sleep(0.3)
-        session.xdotool('key', 'ctrl+alt+r')
-        picker.wait_shown(REVEAL_CLASS, timeout=30)
-        wait_until(lambda: (picker.tool.text(NOTICE_CLASS) or '').startswith('9 texts'), timeout=20,
-                   what=f'the reveal summary; the notice says {picker.tool.text(NOTICE_CLASS)!r}')
+        reveal_by_hotkey(session, picker, app.center('name'), '9 texts')
         # The counter's text changes after the reveal; a plain click keeps the reveal.
         session.xdotool('mousemove', *app.center('cancel'))
         time.sleep(0.3)
         mark = len(app.lines.all)
         session.xdotool('click', 1)
         app.lines.wait_for('counter 1', start=mark, timeout=10)
-        session.xdotool('key', 'ctrl+alt+s')
-        saved = wait_until(lambda: (t := picker.tool.text(NOTICE_CLASS) or '').startswith('The context') and t,
-                           timeout=30, what='the capture notice')
-        stem = saved.split(' as ', 1)[1].split(', and', 1)[0]
-        assert stem.startswith('SampleApp '), saved
-        assert saved == (f'The context screenshot is saved in {saved.split(" in ", 1)[1].split(" as ")[0]} as {stem}, '
-                         'and the framed image is on the clipboard.'), saved
-        assert saved.split(' in ', 1)[1].split(' as ')[0].endswith('\\Pictures\\Tagglean'), saved
+        saved_in, stem = capture(session, picker)
+        assert saved_in.endswith('\\Pictures\\Tagglean') and linux_path(session, saved_in) == folder, saved_in
+        assert stem.startswith('SampleApp 2'), stem
 
         record_file = folder / f'{stem}.json'
         raw = record_file.read_bytes()

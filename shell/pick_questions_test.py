@@ -151,7 +151,10 @@ def editor_routes(session, parent):
     assert runtime.page_message(session, editor, f'{SERVICE}/tagglean/G-1', close)
     picker.wait_hidden(EDITOR_CLASS)
     second = SampleApp(session, BUILD, '--at', 780, 20, exe=other / 'SampleApp.exe')
+    wait_until(lambda: (r := picker.tool.rect('TaggleanSampleApp')) and list(r[1:]) == second.rects['main'],
+               timeout=20, what=f'the second application in front where it says; {picker.tool.rect("TaggleanSampleApp")}')
     ctrl_click(session, second.center('open'))
+    picker.wait_shown(DIALOG_CLASS, timeout=20)
     answer_question(session, picker.tool, ['Escape'])
     language = json.dumps({'type': 'varnoden-tagglean-language', 'language': 'de', 'fixed': True})
     assert runtime.page_message(session, editor, f'{SERVICE}/tagglean/G-1', language)

@@ -172,3 +172,8 @@ class Picker:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError('the picker did not end after WM_CLOSE')
+
+
+def ctrl_click(session, point):
+    """A pick as the user makes it: a click with Ctrl held."""
+    session.click(point, 'ctrl')

@@ -1,6 +1,7 @@
 """scripts/release.sh on this build's setup, with the throw-away certificate it makes when none is
-given: the signed setup's digest holds and breaks when one byte of a payload changes, its payload
-archives still open; every version resource of the programs agrees with the manifest; the manifest
+given: the packing step of the release presets signs the picker it packs; the signed setup's digest
+holds and breaks when one byte of a payload changes, its payload archives still open; every version
+resource and application manifest of the programs agrees with the winget manifest; that manifest
 passes Microsoft's schemas and winget's further rules, and each broken manifest of a table fails
 them; SHA256SUMS checks. The release it leaves (build/<preset>/release-test) is what the Wine test
 installs."""
@@ -26,6 +27,7 @@ import winget_validate  # noqa: E402
 IDENTIFIER = 'Varnoden.Tagglean'
 INSTALLER = f'{IDENTIFIER}.installer.yaml'
 LOCALE = f'{IDENTIFIER}.locale.en-US.yaml'
+RT_MANIFEST = 24
 
 
 def release(build, out):
@@ -38,20 +40,55 @@ def release(build, out):
     print('release.sh signed and verified the setup with a throw-away certificate')
 
 
+def certificate_in(folder, password):
+    """The environment of a test certificate made in folder, as a signer would give it."""
+    env = dict(os.environ, TAGGLEAN_SIGN_PASSWORD=password, TAGGLEAN_SIGN_PFX=str(folder / 'given.pfx'),
+               TAGGLEAN_SIGN_CAFILE=str(folder / 'given.pem'))
+    subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-sha256', '-days', '1', '-noenc',
+                    '-subj', '/CN=Tagglean test certificate', '-keyout', str(folder / 'key.pem'),
+                    '-out', str(folder / 'given.pem')], check=True, capture_output=True)
+    subprocess.run(['openssl', 'pkcs12', '-export', '-inkey', str(folder / 'key.pem'), '-in',
+                    str(folder / 'given.pem'), '-passout', 'env:TAGGLEAN_SIGN_PASSWORD', '-out',
+                    env['TAGGLEAN_SIGN_PFX']], check=True, env=env)
+    return env
+
+
+def picker_signed_when_packed(build, pack):
+    """The packing step of the release presets (TAGGLEAN_SIGN_PAYLOAD): the picker in the archive
+    carries a signature of the given certificate that verifies, made after stripping."""
+    with tempfile.TemporaryDirectory() as folder:
+        folder = pathlib.Path(folder)
+        env = certificate_in(folder, 'pw-' + os.urandom(12).hex())
+        archive = folder / 'Tagglean32.zip'
+        cmake, strip, zip_tool, loader = pack
+        result = subprocess.run([cmake, f'-DPICKER={build / "Tagglean.exe"}', f'-DLOADER={loader}',
+                                 f'-DSTRIP={strip}', f'-DZIP={zip_tool}', f'-DSTAGE={folder / "stage"}',
+                                 f'-DOUT={archive}', f'-DSIGN={ROOT / "scripts" / "sign.sh"}',
+                                 '-P', str(ROOT / 'setup' / 'PackPayload.cmake')],
+                                env=env, capture_output=True, text=True, timeout=120)
+        assert result.returncode == 0, result.stdout + result.stderr
+        with zipfile.ZipFile(archive) as packed:
+            assert sorted(packed.namelist()) == ['Tagglean.exe', 'WebView2Loader.dll'], packed.namelist()
+            picker = folder / 'Tagglean.exe'
+            picker.write_bytes(packed.read('Tagglean.exe'))
+        verified = subprocess.run(['bash', str(ROOT / 'scripts' / 'sign.sh'), 'verify', str(picker)],
+                                  env=env, capture_output=True, text=True)
+        assert verified.returncode == 0 and 'Signature verification: ok' in verified.stdout, \
+            verified.stdout + verified.stderr
+        signed, now = digests(picker)
+        assert signed == now, (signed, now)
+        info = pe_resources.version_info(picker.read_bytes())
+        assert info == pe_resources.version_info((build / 'Tagglean.exe').read_bytes()), info
+    print('the packing step of a release signs the picker it packs, and the signature verifies')
+
+
 def given_certificate_stays_hidden(build):
     """With a certificate of the environment: it signs, and its password shows in no output and
     in no command line of the tools (each logs its arguments through a wrapper first in PATH)."""
     password = 'pw-' + os.urandom(12).hex()
     with tempfile.TemporaryDirectory() as folder:
         folder = pathlib.Path(folder)
-        env = dict(os.environ, TAGGLEAN_SIGN_PASSWORD=password, TAGGLEAN_SIGN_PFX=str(folder / 'given.pfx'),
-                   TAGGLEAN_SIGN_CAFILE=str(folder / 'given.pem'))
-        subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-sha256', '-days', '1', '-noenc',
-                        '-subj', '/CN=Tagglean test certificate', '-keyout', str(folder / 'key.pem'),
-                        '-out', str(folder / 'given.pem')], check=True, capture_output=True)
-        subprocess.run(['openssl', 'pkcs12', '-export', '-inkey', str(folder / 'key.pem'), '-in',
-                        str(folder / 'given.pem'), '-passout', 'env:TAGGLEAN_SIGN_PASSWORD', '-out',
-                        env['TAGGLEAN_SIGN_PFX']], check=True, env=env)
+        env = certificate_in(folder, password)
         tools = folder / 'tools'
         tools.mkdir()
         for tool in ('osslsigncode', 'openssl'):
@@ -113,9 +150,14 @@ def versions_agree(build, picker64, setup, manifest):
         found = {info['FileVersion'], info['ProductVersion'], info['strings']['FileVersion'],
                  info['strings']['ProductVersion']}
         assert found == {package}, (program, found, package)
+        # The application manifest names the same version as its assembly's.
+        manifest_text = pe_resources.resource(image, RT_MANIFEST, 1).decode('utf-8')
+        identity = re.search(r'<assemblyIdentity type="win32" name="Varnoden\.\w+" version="([^"]*)"', manifest_text)
+        assert identity and identity.group(1) == package, (program, identity and identity.group(1), package)
     # The setup writes the first three numbers of the picker's product version as DisplayVersion.
     assert package == version and shown == {'.'.join(version.split('.')[:3])}, (package, version, shown)
-    print(f'version resources of {len(programs)} programs, the build and the manifest agree: {package}')
+    print(f'version resources and application manifests of {len(programs)} programs, the build and the winget '
+          f'manifest agree: {package}')
 
 
 def manifest_is_valid(manifest, setup, schemas):
@@ -194,11 +236,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build-dir', required=True)
     parser.add_argument('--picker64', required=True)
+    parser.add_argument('--pack', nargs=4, required=True, metavar=('CMAKE', 'STRIP', 'ZIP', 'LOADER'),
+                        help='the tools and the loader the 32-bit payload is packed with')
     args = parser.parse_args()
     build = pathlib.Path(args.build_dir)
     out = build / 'release-test'
     release(build, out)
     given_certificate_stays_hidden(build)
+    picker_signed_when_packed(build, args.pack)
     setup = out / 'TaggleanSetup.exe'
     manifest, = (out / 'manifests').glob('v/Varnoden/Tagglean/*')
     schemas = winget_validate.load_schemas(winget_validate.schemas_folder())
