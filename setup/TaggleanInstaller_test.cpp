@@ -129,6 +129,19 @@ bool WaitGone(const fs::path& path, int seconds) {
     return false;
 }
 
+// The script's cmd.exe holds the temporary folder as its current folder until it ends, a moment
+// after the script deleted itself.
+bool WaitRemoved(const fs::path& path, int seconds) {
+    std::error_code error;
+    for (int i = 0; i < seconds * 10; ++i) {
+        fs::remove_all(path, error);
+        if (!error)
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
 TEST(TaggleanInstaller, SelfDeleteScriptRemovesTheFolderThenItself) {
     fs::path folder = TempFolder(L"TaggleanScript & 100% x");
     WriteBytes(folder / "TaggleanUninstall.exe", 10);
@@ -152,7 +165,7 @@ TEST(TaggleanInstaller, SelfDeleteScriptRunsFromATempFolderWithAmpersandAndParen
     SetEnvironmentVariableW(L"TEMP", saved.c_str());
     EXPECT_TRUE(WaitGone(folder, 20)) << "the script ran";
     EXPECT_TRUE(WaitGone(temp / "TaggleanUninstall.cmd", 10)) << "and deleted itself";
-    fs::remove_all(temp);
+    EXPECT_TRUE(WaitRemoved(temp, 20)) << "cmd.exe ended and let its folder go";
 }
 
 TEST(TaggleanInstaller, SelfDeleteScriptGivesUpOnALockedUninstallerAndKeepsTheFolder) {

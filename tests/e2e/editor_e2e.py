@@ -7,19 +7,14 @@ import json
 import time
 
 from capture_support import SampleApp, build_dir
-from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder, recording_browser
-from picker_support import NOTICE_CLASS, Picker, read_settings, settings_file, write_settings
+from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder, recording_browser, write_settings
+from picker_support import NOTICE_CLASS, Picker, ctrl_click, read_settings, settings_file
 from winetest import Session, wait_until
 
 BUILD = build_dir()
 BASE = 'https://cloud.varnoden.com/translate'
 NEEDS_PROJECT = ("The editor window needs Microsoft Edge WebView2, which isn't installed. Install the WebView2 "
                  "Runtime from Microsoft, and pick the text again.")
-
-
-def write_cloud_record(session, exe_path, project=''):
-    record = {'destination': 'translate', 'project': project, 'language': '', 'languageFixed': False}
-    write_settings(session, {exe_path: record})
 
 
 def app_record(settings, exe_path):
@@ -39,11 +34,11 @@ def settle(runtime, seconds=1.0):
 
 def test_runtime_routes(session, settings, app):
     runtime = TestRuntimeFolder(BUILD)
-    write_cloud_record(session, app.exe_path)
+    write_settings(settings, app.exe_path)
     picker = Picker(session, BUILD, exe=runtime.exe)
 
     # A pick in an application without a project: the editor window asks for it.
-    session.click(app.center('open'), 'ctrl')
+    ctrl_click(session, app.center('open'))
     editor = runtime.wait_webview(EDITOR_CLASS)
     runtime.wait_logged(f'#{editor} navigate {BASE}/tagglean?app=SampleApp.exe')
     picker.wait_shown(EDITOR_CLASS)
@@ -61,7 +56,7 @@ def test_runtime_routes(session, settings, app):
     # Once the page says ready, the next pick of the same project posts one "open" and loads nothing.
     message(runtime, session, editor, f'{BASE}/tagglean/G-1', type='varnoden-incontext-ready')
     mark = len(runtime.lines())
-    session.click(app.center('open'), 'ctrl')
+    ctrl_click(session, app.center('open'))
     wait_until(lambda: any(line.startswith(f'#{editor} post ') for line in runtime.lines()[mark:]),
                timeout=20, what='the open message')
     new = settle(runtime)[mark:]
@@ -112,11 +107,11 @@ def test_runtime_routes(session, settings, app):
     assert (saved['width'], saved['height']) == (right - left, bottom - top), (saved, (left, top, right, bottom))
 
     # A pick of another project navigates to that project's page.
-    write_cloud_record(session, app.exe_path, project='G-2')
+    write_settings(settings, app.exe_path, project='G-2')
     assert picker.close() == 0
     picker = Picker(session, BUILD, exe=runtime.exe)
     mark = len(runtime.lines())
-    session.click(app.center('open'), 'ctrl')
+    ctrl_click(session, app.center('open'))
     editor = wait_until(lambda: (n := runtime.webview_of(EDITOR_CLASS)) != 0 and any(
         line.startswith(f'#{n} navigate {BASE}/tagglean/G-2?si=') for line in runtime.lines()[mark:]) and n,
         timeout=20, what='the page of the other project')
@@ -126,10 +121,10 @@ def test_runtime_routes(session, settings, app):
 def test_failed_creation(session, settings, app):
     runtime = TestRuntimeFolder(BUILD)
     runtime.fail_creation()
-    write_cloud_record(session, app.exe_path)
+    write_settings(settings, app.exe_path)
     picker = Picker(session, BUILD, exe=runtime.exe)
     # The waiting pick can't open in the editor window: without a project it asks to pick again.
-    session.click(app.center('open'), 'ctrl')
+    ctrl_click(session, app.center('open'))
     runtime.wait_logged(f'failed {EDITOR_CLASS}')
     wait_until(lambda: picker.tool.text(NOTICE_CLASS) == NEEDS_PROJECT, timeout=10,
                what=f'the WebView2 notice; it says {picker.tool.text(NOTICE_CLASS)!r}')

@@ -5,6 +5,7 @@ import contextlib
 import pathlib
 import shutil
 
+from picker_support import write_settings_file
 from winetest import wait_until, windows_path
 
 EDITOR_CLASS = 'TPickEditorForm'
@@ -73,6 +74,13 @@ class TestRuntimeFolder:
 
     def page_title(self, session, webview, title):
         return session.run(self.driver, 'title', webview, title, timeout=30).returncode == 0
+
+
+def write_settings(path, exe_path, project='', destination='translate'):
+    """Settings of a user who was welcomed and whose application opens its strings at destination
+    ('' for one not chosen yet)."""
+    record = {'destination': destination, 'project': project, 'language': '', 'languageFixed': False}
+    write_settings_file(path, {exe_path: record})
 
 
 # Wine's shell reads URL handlers from HKEY_CLASSES_ROOT only.
