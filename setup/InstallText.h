@@ -1,9 +1,18 @@
 #pragma once
 // The install's names and values as text, without asking the system. Portable.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+// True for a full path: a drive letter with its backslash or slash ("C:\\"), or a share
+// ("\\\\server\\share"). "C:x", "\\x" and "x" depend on the current folder or drive.
+bool IsFullPath(std::u16string_view path);
+
+// The profile folder to use: the environment's value when it is a full path, else the shell's,
+// else none (then nothing may be written or deleted).
+std::optional<std::u16string> ProfileFolder(std::u16string_view fromEnvironment, std::u16string_view fromShell);
 
 // LOCALAPPDATA joined with "Programs\Tagglean"; no backslash is added after "\", "/" or ":".
 std::u16string InstallFolderIn(std::u16string_view localAppData);

@@ -13,6 +13,27 @@ TEST(InstallText, InstallFolder) {
     EXPECT_EQ(InstallFolderIn(u"D:"), u"D:Programs\\Tagglean");
 }
 
+TEST(InstallText, OnlyAFullPathServesAsTheProfileFolder) {
+    struct Case {
+        std::u16string_view environment, shell;
+        std::optional<std::u16string> chosen;
+    };
+    const Case cases[] = {
+        {u"C:\\Users\\a\\AppData\\Local", u"D:\\Shell", u"C:\\Users\\a\\AppData\\Local"},
+        {u"", u"C:\\Users\\a\\AppData\\Local", u"C:\\Users\\a\\AppData\\Local"},  // the variable unset
+        {u"AppData\\Local", u"C:\\Shell", u"C:\\Shell"},                            // relative to the current folder
+        {u"C:AppData", u"C:\\Shell", u"C:\\Shell"},                                   // relative to the drive's
+        {u"\\AppData", u"C:\\Shell", u"C:\\Shell"},                                  // relative to the current drive
+        {u"\\\\server\\share\\a", u"", u"\\\\server\\share\\a"},
+        {u"\\\\server", u"c:/shell", u"c:/shell"},
+        {u"\\\\server\\", u"", std::nullopt},
+        {u"", u"", std::nullopt},
+        {u"Local", u"Programs", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProfileFolder(c.environment, c.shell), c.chosen) << "case " << &c - cases;
+}
+
 TEST(InstallText, FolderOfAProcess) {
     EXPECT_EQ(ProcessFolder(u"C:\\A\\Tagglean.exe"), u"C:\\A");
     EXPECT_EQ(ProcessFolder(u"C:\\Tagglean.exe"), u"C:\\");

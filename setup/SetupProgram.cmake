@@ -53,7 +53,7 @@ set_source_files_properties(${tagglean_setup_rc} PROPERTIES
 add_library(tagglean_installer STATIC TaggleanInstaller.cpp PickerProcesses.cpp PayloadFiles.cpp TaggleanUninstaller.cpp)
 target_include_directories(tagglean_installer PUBLIC .)
 target_link_libraries(tagglean_installer PUBLIC tagglean_setup_core tagglean_win_common tagglean_texts
-                      PRIVATE ole32 shell32 uuid version comctl32)
+                      PRIVATE ole32 shell32 uuid comctl32)
 
 add_executable(TaggleanSetup WIN32 TaggleanSetup.cpp TaggleanSetupFrm.cpp ${tagglean_setup_rc} ${tagglean_payload_rc})
 add_dependencies(TaggleanSetup tagglean_icon)

@@ -2,9 +2,11 @@
 // Installing, updating and uninstalling Tagglean for the current user. Every operation is static;
 // failures throw EError with a message that the setup window or the uninstaller shows.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class TTaggleanInstaller {
@@ -14,6 +16,10 @@ public:
 
     using TPickerProcessEvent = std::function<void(HANDLE process, DWORD processId, const std::wstring& path)>;
 
+    // The environment variable's folder when it is a full path, else the shell's known folder;
+    // throws EError when neither gives a full path.
+    static std::wstring GetProfileFolder(const wchar_t* variable, const KNOWNFOLDERID& knownFolder);
+    // Throws EError when there is no profile folder (GetProfileFolder).
     static std::wstring GetInstallFolder();
     static bool IsInstalled();
     static bool Is64BitWindows();
@@ -32,8 +38,18 @@ public:
     static void Install(bool startWithWindows);
     static void StartPicker();
 
-    static void Uninstall(bool removeSettings);
+    // A written self-delete script and what it deletes: Uninstaller, then Folder if it is empty.
+    struct TSelfDelete {
+        std::wstring Script, Folder, Uninstaller;
+    };
+
+    // Removes everything; when the uninstaller runs from the install folder, returns the script
+    // that deletes it once it has ended, written but not yet started.
+    static std::optional<TSelfDelete> Uninstall(bool removeSettings);
     // tries is there for tests, which don't wait for 30 attempts a second apart.
+    static TSelfDelete WriteSelfDeleteScript(const std::wstring& folder, const std::wstring& uninstaller, int tries = 30);
+    // Starts the script hidden, without waiting for it; a failed start leaves the files.
+    static void StartSelfDelete(const TSelfDelete& job);
     static void ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller, int tries = 30);
 };
 
