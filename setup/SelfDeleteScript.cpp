@@ -2,19 +2,39 @@
 
 #include "PathText.h"
 
-std::string SelfDeleteScript(int tries) {
+namespace {
+
+std::string Quoted(std::u16string_view path, std::u16string_view variable) {
+    std::string text = "\"";
+    for (char16_t c : path) {
+        if (c >= 0x80 || c < 0x20) {
+            std::string named = "\"%";
+            named.append(variable.begin(), variable.end());
+            return named + "%\"";
+        }
+        text += static_cast<char>(c);
+        if (c == u'%')
+            text += '%';
+    }
+    return text + "\"";
+}
+
+}  // namespace
+
+std::string SelfDeleteScript(std::u16string_view uninstaller, std::u16string_view folder, std::u16string_view ping,
+                             int tries) {
+    const std::string u = Quoted(uninstaller, ScriptUninstallerVariable);
     std::string script;
     for (const std::string& line : {
              std::string("@echo off"),
              std::string("set /a tries=0"),
              std::string(":retry"),
-             // By its full path: a bare ping would be looked for first in the current folder.
-             std::string("\"%TAGGLEAN_PING%\" -n 2 127.0.0.1 >nul"),
-             std::string("del /f /q \"%TAGGLEAN_UNINSTALLER%\" >nul 2>&1"),
+             Quoted(ping, ScriptPingVariable) + " -n 2 127.0.0.1 >nul",
+             "del /f /q " + u + " >nul 2>&1",
              std::string("set /a tries+=1"),
-             "if exist \"%TAGGLEAN_UNINSTALLER%\" if %tries% lss " + std::to_string(tries) + " goto retry",
-             std::string("rmdir \"%TAGGLEAN_FOLDER%\" >nul 2>&1"),
-             std::string("del /f /q \"%TAGGLEAN_SCRIPT%\" >nul 2>&1"),
+             "if exist " + u + " if %tries% lss " + std::to_string(tries) + " goto retry",
+             "rmdir " + Quoted(folder, ScriptFolderVariable) + " >nul 2>&1",
+             "del /f /q \"" + std::string(ScriptFileName.begin(), ScriptFileName.end()) + "\" >nul 2>&1",
          })
         script += line + "\r\n";
     return script;
@@ -22,7 +42,7 @@ std::string SelfDeleteScript(int tries) {
 
 std::u16string SelfDeleteCommandLine(std::u16string_view cmdPath) {
     std::u16string line = u"\"";
-    line.append(cmdPath).append(u"\" /d /v:off /c \"\"%").append(ScriptFileVariable).append(u"%\"\"");
+    line.append(cmdPath).append(u"\" /d /v:off /c .\\").append(ScriptFileName);
     return line;
 }
 

@@ -6,22 +6,27 @@
 #include <string_view>
 #include <utility>
 
-// The script reads every path from a variable of its own cmd.exe process: cmd keeps its
-// environment in UTF-16, so a path reaches del and rmdir exactly whatever its letters, where
-// the script's own bytes would pass through a code page nobody can predict.
+// Variables of the script's own cmd.exe process that carry the paths which plain ASCII can't
+// write. cmd keeps its environment in UTF-16, so such a path reaches del and rmdir exactly,
+// where the script's bytes would pass through a code page nobody can predict.
 inline constexpr std::u16string_view ScriptUninstallerVariable = u"TAGGLEAN_UNINSTALLER";
 inline constexpr std::u16string_view ScriptFolderVariable = u"TAGGLEAN_FOLDER";
 inline constexpr std::u16string_view ScriptPingVariable = u"TAGGLEAN_PING";
-inline constexpr std::u16string_view ScriptFileVariable = u"TAGGLEAN_SCRIPT";
 
-// The script's bytes: pure ASCII, nine lines, each ending in CR LF. tries is how often the
-// uninstaller's deletion is tried, about a second apart.
-std::string SelfDeleteScript(int tries = 30);
+// The script's file name in its folder, the temporary folder, which is its current folder.
+inline constexpr std::u16string_view ScriptFileName = u"TaggleanUninstall.cmd";
 
-// The command line that runs the script named by ScriptFileVariable with the system's cmd.exe
-// at cmdPath: no AutoRun command (/d), no delayed expansion that would eat a "!" (/v:off). The
-// name is expanded by cmd once, so "%" or "!" in it stay as they are; the outer quotes keep
-// "&" and "(" of a user name from splitting the command.
+// The script's bytes, pure ASCII: nine lines, each ending in CR LF. An ASCII path is written
+// between quotes with every "%" doubled (cmd expands variables even between quotes); any other
+// path is named by its variable. ping is the system's PING.EXE by its full path (a bare name
+// is looked for in the current folder first). tries is how often the uninstaller's deletion is
+// tried, about a second apart. The script deletes itself by its bare name from its current folder.
+std::string SelfDeleteScript(std::u16string_view uninstaller, std::u16string_view folder, std::u16string_view ping,
+                             int tries = 30);
+
+// The command line that runs the script from its current folder with the system's cmd.exe at
+// cmdPath: no AutoRun command (/d), no delayed expansion that would eat a "!" (/v:off), and no
+// path of the temporary folder on it, where cmd would expand a "%OS%" of a user name.
 std::u16string SelfDeleteCommandLine(std::u16string_view cmdPath);
 
 using TVariable = std::pair<std::u16string_view, std::u16string_view>;

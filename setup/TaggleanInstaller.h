@@ -46,6 +46,11 @@ public:
     // Removes everything; when the uninstaller runs from the install folder, returns the script
     // that deletes it once it has ended, written but not yet started.
     static std::optional<TSelfDelete> Uninstall(bool removeSettings);
+    // The running uninstaller under a name of its own in its folder, which the script deletes: an
+    // install that follows at once writes a new TaggleanUninstall.exe that the script must not
+    // touch. Windows lets a running program be renamed, though not deleted. The old name when
+    // the rename fails.
+    static std::wstring RetireUninstaller(const std::wstring& uninstaller);
     // tries is there for tests, which don't wait for 30 attempts a second apart.
     static TSelfDelete WriteSelfDeleteScript(const std::wstring& folder, const std::wstring& uninstaller, int tries = 30);
     // Starts the script hidden, without waiting for it; a failed start leaves the files.

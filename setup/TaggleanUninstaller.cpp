@@ -77,34 +77,29 @@ std::wstring SystemFile(std::u16string_view name) {
     return length > 0 && length < MAX_PATH ? Join(system, name) : std::wstring();
 }
 
-// The running uninstaller under a name of its own, which the script deletes: an install that
-// follows at once writes a new TaggleanUninstall.exe that the script must not touch. Windows
-// lets a running program be renamed, though not deleted.
-std::wstring RetireRunningUninstaller(const std::wstring& uninstaller) {
+}  // namespace
+
+std::wstring TTaggleanInstaller::RetireUninstaller(const std::wstring& uninstaller) {
     std::wstring retired = uninstaller + L"." + std::to_wstring(::GetCurrentProcessId()) + L".ended";
     return ::MoveFileExW(uninstaller.c_str(), retired.c_str(), 0) ? retired : uninstaller;
 }
 
-}  // namespace
-
 TTaggleanInstaller::TSelfDelete TTaggleanInstaller::WriteSelfDeleteScript(const std::wstring& folder,
                                                                           const std::wstring& uninstaller, int tries) {
-    TSelfDelete job{Join(TempFolder(), u"TaggleanUninstall.cmd"), folder, uninstaller};
-    WriteFileBytes(job.Script, SelfDeleteScript(tries));
+    TSelfDelete job{Join(TempFolder(), ScriptFileName), folder, uninstaller};
+    WriteFileBytes(job.Script, SelfDeleteScript(FromWide(uninstaller), FromWide(folder), FromWide(SystemFile(u"PING.EXE")),
+                                                tries));
     return job;
 }
 
 void TTaggleanInstaller::StartSelfDelete(const TSelfDelete& job) {
     std::wstring shell = SystemFile(u"cmd.exe");
-    std::wstring ping = SystemFile(u"PING.EXE");
-    if (shell.empty() || ping.empty())
+    if (shell.empty())
         return;
-    std::u16string script = FromWide(job.Script), folder = FromWide(job.Folder), uninstaller = FromWide(job.Uninstaller),
-                   pingPath = FromWide(ping);
-    const TVariable variables[] = {{ScriptUninstallerVariable, uninstaller},
-                                   {ScriptFolderVariable, folder},
-                                   {ScriptPingVariable, pingPath},
-                                   {ScriptFileVariable, script}};
+    std::u16string folder = FromWide(job.Folder), uninstaller = FromWide(job.Uninstaller),
+                   ping = FromWide(SystemFile(u"PING.EXE"));
+    const TVariable variables[] = {
+        {ScriptUninstallerVariable, uninstaller}, {ScriptFolderVariable, folder}, {ScriptPingVariable, ping}};
     std::u16string current;
     if (wchar_t* strings = ::GetEnvironmentStringsW()) {
         const wchar_t* end = strings;
@@ -115,7 +110,9 @@ void TTaggleanInstaller::StartSelfDelete(const TSelfDelete& job) {
     }
     std::wstring environment = ToWide(EnvironmentWith(current, variables));
     std::wstring commandLine = ToWide(SelfDeleteCommandLine(FromWide(shell)));
-    std::wstring scriptFolder = ToWide(FolderOf(script));
+    // The script's folder is its current folder, given here exactly, so its path never passes
+    // through cmd's parsing.
+    std::wstring scriptFolder = ToWide(FolderOf(FromWide(job.Script)));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -163,7 +160,7 @@ std::optional<TTaggleanInstaller::TSelfDelete> TTaggleanInstaller::Uninstall(boo
 
     std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
     if (SameAsciiText(FromWide(RunningProgramPath()), FromWide(uninstaller)))
-        return WriteSelfDeleteScript(folder, RetireRunningUninstaller(uninstaller));
+        return WriteSelfDeleteScript(folder, RetireUninstaller(uninstaller));
     ::DeleteFileW(uninstaller.c_str());
     ::RemoveDirectoryW(folder.c_str());
     return std::nullopt;
