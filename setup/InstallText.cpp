@@ -47,6 +47,13 @@ bool RunsFrom(std::u16string_view exePath, std::u16string_view folder) {
     return SameAsciiText(own, folder);
 }
 
+bool RunsFrom(std::u16string_view exePath, std::u16string_view folder, std::optional<TFileIdentity> exeFolder,
+              std::optional<TFileIdentity> folderIdentity) {
+    if (exeFolder && folderIdentity)
+        return *exeFolder == *folderIdentity;
+    return RunsFrom(exePath, folder);
+}
+
 std::u16string RunValuePath(std::u16string_view data) {
     if (data.size() < 2 || data.front() != u'"' || data.back() != u'"')
         return std::u16string(data);

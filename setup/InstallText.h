@@ -25,6 +25,19 @@ std::u16string ProcessFolder(std::u16string_view exePath);
 // backslash, ignoring the case of A to Z.
 bool RunsFrom(std::u16string_view exePath, std::u16string_view folder);
 
+// A file or folder as the file system knows it: the volume's serial number and the file index.
+struct TFileIdentity {
+    std::uint32_t Volume = 0;
+    std::uint64_t Index = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// True when the executable runs from folder. The two folders are compared by identity when both
+// could be opened, since the path of a running program has junctions and links resolved while
+// the install folder's text has them as the profile names them; else as RunsFrom above.
+bool RunsFrom(std::u16string_view exePath, std::u16string_view folder, std::optional<TFileIdentity> exeFolder,
+              std::optional<TFileIdentity> folderIdentity);
+
 // The path that a Run value names: surrounding quotes removed and doubled ones made single.
 std::u16string RunValuePath(std::u16string_view data);
 

@@ -46,6 +46,32 @@ TEST(InstallText, FolderOfAProcess) {
     EXPECT_TRUE(RunsFrom(u"C:\\Tagglean.exe", u"C:\\"));
 }
 
+TEST(InstallText, FolderOfAProcessByIdentity) {
+    // The profile moved to D: behind a junction: the process's path is the resolved one.
+    const std::u16string_view exe = u"D:\\Profiles\\a\\Local\\Programs\\Tagglean\\Tagglean.exe";
+    const std::u16string_view folder = u"C:\\Users\\a\\AppData\\Local\\Programs\\Tagglean";
+    const TFileIdentity installed{0x1234, 77}, other{0x1234, 78}, otherVolume{0x9999, 77};
+    struct Case {
+        std::u16string_view exe, folder;
+        std::optional<TFileIdentity> exeFolder, folderIdentity;
+        bool runsFrom;
+    };
+    const Case cases[] = {
+        {exe, folder, installed, installed, true},
+        {exe, folder, other, installed, false},
+        {exe, folder, otherVolume, installed, false},
+        // Same text, another folder by identity (a folder replaced while the picker ran).
+        {u"C:\\P\\Tagglean.exe", u"C:\\P", other, installed, false},
+        // A folder that can't be opened: the text decides.
+        {exe, folder, std::nullopt, installed, false},
+        {exe, folder, installed, std::nullopt, false},
+        {u"C:\\P\\Tagglean.exe", u"c:\\p\\", std::nullopt, std::nullopt, true},
+        {u"", u"C:\\P", std::nullopt, installed, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunsFrom(c.exe, c.folder, c.exeFolder, c.folderIdentity), c.runsFrom) << "case " << &c - cases;
+}
+
 TEST(InstallText, RunValuePath) {
     EXPECT_EQ(RunValuePath(u"\"C:\\P\\Tagglean.exe\""), u"C:\\P\\Tagglean.exe");
     EXPECT_EQ(RunValuePath(u"C:\\P\\Tagglean.exe"), u"C:\\P\\Tagglean.exe");

@@ -58,6 +58,10 @@ public:
     static void ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller, int tries = 30);
 };
 
+// Deletes the folder with everything in it; what can't be deleted stays. A link, at the top as
+// below it, is removed as a link and never followed: what it points to isn't ours.
+void DeleteFolderTree(const std::wstring& folder);
+
 // The uninstaller's whole flow with its questions and messages; returns the exit code.
 int RunUninstall(bool silent);
 

@@ -277,4 +277,36 @@ TEST(TaggleanInstaller, SelfDeleteScriptLeavesANewUninstallerAlone) {
     fs::remove_all(folder);
 }
 
+// Makes link a symbolic link (else a junction) to the folder target; false when this system can't.
+bool LinkFolder(const fs::path& link, const fs::path& target) {
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                            SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return true;
+    return false;
+}
+
+TEST(TaggleanInstaller, RemovingTheWebDataNeverFollowsALink) {
+    fs::path root = TempFolder(L"TaggleanLinks");
+    fs::path target = root / "Elsewhere";
+    fs::create_directories(target / "Sub");
+    WriteBytes(target / "canary.txt", 5);
+    WriteBytes(target / "Sub" / "canary.txt", 5);
+    // The data folder itself is the link, and a folder holds a link below it.
+    fs::path top = root / "TopLink";
+    fs::path data = root / "Data";
+    fs::create_directories(data);
+    WriteBytes(data / "Cookies", 5);
+    if (!LinkFolder(top, target) || !LinkFolder(data / "Below", target))
+        GTEST_SKIP() << "this system can't create a link to a folder (error " << GetLastError() << ")";
+    ASSERT_NE(GetFileAttributesW(top.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the link reads as a link";
+
+    DeleteFolderTree(top.wstring());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(top))) << "the link itself goes";
+    DeleteFolderTree(data.wstring());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data)));
+    EXPECT_TRUE(fs::exists(target / "canary.txt")) << "what the links point to stays";
+    EXPECT_TRUE(fs::exists(target / "Sub" / "canary.txt"));
+    fs::remove_all(root);
+}
+
 }  // namespace

@@ -26,9 +26,28 @@ std::wstring Join(const std::wstring& folder, std::u16string_view name) {
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+    std::wstring folder(temp, length <= MAX_PATH ? length : 0);
+    std::wstring longForm(MAX_PATH * 2, L'\0');
+    length = ::GetLongPathNameW(folder.c_str(), longForm.data(), static_cast<DWORD>(longForm.size()));
+    if (length > 0 && length < longForm.size())
+        folder.assign(longForm.c_str(), length);
+    return folder;
+}
+
+std::wstring SystemFile(std::u16string_view name) {
+    wchar_t system[MAX_PATH] = {};
+    UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? Join(system, name) : std::wstring();
+}
+
+}  // namespace
+
 // The folder with everything in it; what can't be deleted stays. A link, at the top as below it,
 // is removed as a link: what it points to isn't ours.
-void DeleteTree(const std::wstring& folder) {
+void DeleteFolderTree(const std::wstring& folder) {
     DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
@@ -48,7 +67,7 @@ void DeleteTree(const std::wstring& folder) {
             std::wstring path = Join(folder, FromWide(name));
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                DeleteTree(path);
+                DeleteFolderTree(path);
             } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 ::RemoveDirectoryW(path.c_str());
             } else {
@@ -59,25 +78,6 @@ void DeleteTree(const std::wstring& folder) {
     }
     ::RemoveDirectoryW(folder.c_str());
 }
-
-std::wstring TempFolder() {
-    wchar_t temp[MAX_PATH + 1] = {};
-    DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring folder(temp, length <= MAX_PATH ? length : 0);
-    std::wstring longForm(MAX_PATH * 2, L'\0');
-    length = ::GetLongPathNameW(folder.c_str(), longForm.data(), static_cast<DWORD>(longForm.size()));
-    if (length > 0 && length < longForm.size())
-        folder.assign(longForm.c_str(), length);
-    return folder;
-}
-
-std::wstring SystemFile(std::u16string_view name) {
-    wchar_t system[MAX_PATH] = {};
-    UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? Join(system, name) : std::wstring();
-}
-
-}  // namespace
 
 std::wstring TTaggleanInstaller::RetireUninstaller(const std::wstring& uninstaller) {
     std::wstring retired = uninstaller + L"." + std::to_wstring(::GetCurrentProcessId()) + L".ended";
@@ -155,7 +155,7 @@ std::optional<TTaggleanInstaller::TSelfDelete> TTaggleanInstaller::Uninstall(boo
 
     if (removeSettings) {
         ::DeleteFileW(settings.c_str());
-        DeleteTree(webData);
+        DeleteFolderTree(webData);
     }
 
     std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
