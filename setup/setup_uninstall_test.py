@@ -82,8 +82,9 @@ def confirmed_from_the_install_folder(setup):
     lines = wait_until(lambda: 'Tagglean has been uninstalled.' in setup.wait_message() and setup.wait_message(),
                        timeout=30, what='the closing message')
     # While the message is open the uninstaller still runs: a script started now could run out of
-    # tries before its file can go, so it is started only once the message is closed.
-    assert not setup.script().exists(), 'the script was started before the closing message was answered'
+    # tries before its file can go, so it is written, but started only once the message is closed.
+    assert setup.script().exists(), 'the script is written before the message'
+    assert setup.count('cmd.exe') == 0, 'the script runs while the closing message is open'
     setup.key('Return')
     assert process.wait(timeout=30) == 0
     # The script deletes the uninstaller and the folder once the uninstaller has ended, then itself.
@@ -153,8 +154,10 @@ def main():
             reinstall_right_after_uninstall(setup)
             # Blank, "&" and "%" in plain ASCII: the script names the folder exactly, "%" doubled.
             awkward_profile(setup, 'C:\\users\\root\\Jo & 100% Local')
-            # Letters beyond ASCII: the script names the folder through its environment.
-            awkward_profile(setup, 'C:\\users\\root\\\u03bb\u03ac\u03bc\u03b4\u03b1 & 5% Local')
+            # Letters beyond ASCII: the script names the folder through its environment. Not with
+            # a "%" here: Wine's cmd expands a variable's value a second time (Windows' doesn't), so
+            # under Wine such a path can't pass through any variable.
+            awkward_profile(setup, 'C:\\users\\root\\\u03bb\u03ac\u03bc\u03b4\u03b1 & (x) Local')
         finally:
             setup.reset()
             session.close()
