@@ -27,19 +27,6 @@ std::wstring ProcessImage(HANDLE process) {
     return {};
 }
 
-// The folder's identity, or none when it can't be opened; opening it follows junctions and links.
-std::optional<TFileIdentity> FolderIdentity(const std::u16string& folder) {
-    if (folder.empty())
-        return std::nullopt;
-    UniqueHandle handle = OwnFileHandle(::CreateFileW(ToWide(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!handle || !::GetFileInformationByHandle(handle.get(), &info))
-        return std::nullopt;
-    return TFileIdentity{info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
-}
-
 bool RunsFromFolder(const std::wstring& exePath, const std::wstring& folder) {
     std::u16string exe = FromWide(exePath);
     return RunsFrom(exe, FromWide(folder), FolderIdentity(ProcessFolder(exe)), FolderIdentity(FromWide(folder)));
@@ -58,6 +45,18 @@ BOOL CALLBACK PostCloseToWindowsOf(HWND window, LPARAM context) {
 }
 
 }  // namespace
+
+std::optional<TFileIdentity> FolderIdentity(const std::u16string& folder) {
+    if (folder.empty())
+        return std::nullopt;
+    UniqueHandle handle = OwnFileHandle(::CreateFileW(ToWide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !::GetFileInformationByHandle(handle.get(), &info))
+        return std::nullopt;
+    return TFileIdentity{info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
 
 void TTaggleanInstaller::ForEachPickerProcess(const TPickerProcessEvent& callback) {
     UniqueHandle snapshot = OwnFileHandle(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));

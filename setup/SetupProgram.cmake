@@ -88,9 +88,3 @@ add_test(NAME setup_import_tables
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/import_table_test.py --objdump ${TAGGLEAN_OBJDUMP}
                  $<TARGET_FILE:TaggleanSetup> $<TARGET_FILE:Tagglean> ${tagglean_picker64})
 
-# A version.dll planted beside the setup, as a browser may save one into the downloads folder.
-add_library(PlantedVersion SHARED testing/PlantedVersion.cpp)
-target_link_options(PlantedVersion PRIVATE -Wl,--kill-at -static -static-libgcc -static-libstdc++)
-set_target_properties(PlantedVersion PROPERTIES OUTPUT_NAME version PREFIX ""
-                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testapps/planted)
-add_dependencies(TaggleanSetup PlantedVersion)

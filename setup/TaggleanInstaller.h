@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "InstallText.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,6 +59,10 @@ public:
     static void StartSelfDelete(const TSelfDelete& job);
     static void ScheduleSelfDelete(const std::wstring& folder, const std::wstring& uninstaller, int tries = 30);
 };
+
+// The folder's identity (volume serial number and file index), or none when it can't be opened;
+// opening it follows junctions and links.
+std::optional<TFileIdentity> FolderIdentity(const std::u16string& folder);
 
 // Deletes the folder with everything in it; what can't be deleted stays. A link, at the top as
 // below it, is removed as a link and never followed: what it points to isn't ours.

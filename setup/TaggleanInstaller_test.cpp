@@ -187,6 +187,17 @@ TEST(TaggleanInstaller, ProfileFolderIsAFullPathEvenWithoutTheVariable) {
     EXPECT_EQ(TTaggleanInstaller::GetInstallFolder(), L"D:\\Elsewhere\\Programs\\Tagglean") << "a full path stays first";
 }
 
+TEST(TaggleanInstaller, FolderIdentityTellsFoldersApart) {
+    fs::path a = TempFolder(L"TaggleanIdentityA"), b = TempFolder(L"TaggleanIdentityB");
+    auto first = FolderIdentity(a.u16string());
+    ASSERT_TRUE(first);
+    EXPECT_NE(first, FolderIdentity(b.u16string()));
+    EXPECT_EQ(first, FolderIdentity(a.u16string() + u"\\"));
+    EXPECT_EQ(first, FolderIdentity(a.u16string() + u"\\..\\" + a.filename().u16string()));
+    EXPECT_EQ(FolderIdentity((a / "missing").u16string()), std::nullopt);
+    EXPECT_EQ(FolderIdentity(u""), std::nullopt);
+}
+
 bool WaitGone(const fs::path& path, int seconds) {
     return WaitFor([&] { return !fs::exists(path); }, seconds);
 }

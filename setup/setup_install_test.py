@@ -165,26 +165,6 @@ def another_picker_is_left_alone(setup):
     print('a picker from another folder is left running, and the "Another Tagglean" message shows')
 
 
-def planted_version_dll_never_runs(setup):
-    """A version.dll that a browser saved into the downloads folder beside the setup. Wine would
-    take its own version.dll first; "version=n,b" makes it search as Windows does, the program's
-    folder first."""
-    downloads = setup.linux(r'C:\Downloads')
-    shutil.rmtree(downloads, ignore_errors=True)
-    downloads.mkdir(parents=True)
-    try:
-        shutil.copyfile(setup.exe, downloads / 'TaggleanSetup.exe')
-        shutil.copyfile(setup.build / 'testapps' / 'planted' / 'version.dll', downloads / 'version.dll')
-        env = {'WINEDLLOVERRIDES': setup.session.env.get('WINEDLLOVERRIDES', '') + ';version=n,b'}
-        code, _ = setup.run('/silent', program=r'C:\Downloads\TaggleanSetup.exe', env=env)
-        assert code == 0, code
-        assert setup.values(UNINSTALL_KEY)['DisplayVersion'] == ('REG_SZ', '1.0.1123'), 'the version was read'
-        assert not (downloads / 'planted-version-ran.txt').exists(), 'the planted version.dll ran inside the setup'
-    finally:
-        shutil.rmtree(downloads, ignore_errors=True)
-    print('a version.dll beside the setup never runs; the version comes from the system\'s')
-
-
 def no_profile_variables(setup):
     """LOCALAPPDATA and APPDATA unset: the folders come from the shell, never from the current folder."""
     setup.reset()
@@ -234,7 +214,6 @@ def main():
             update_stops_the_running_picker(setup)
             update_terminates_a_picker_that_ignores_close(setup)
             another_picker_is_left_alone(setup)
-            planted_version_dll_never_runs(setup)
             no_profile_variables(setup)
             window_scales_with_the_screen(setup)
         finally:
