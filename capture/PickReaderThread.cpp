@@ -43,6 +43,16 @@ void TPickReaderThread::Request(TPickKind kind, TPickPoint point, bool other) {
     FSignal->Set();
 }
 
+void TPickReaderThread::RequestReveal(std::uint64_t window, TPickPoint point) {
+    {
+        std::lock_guard lock(FLock);
+        FHasReveal = true;
+        FRevealWindow = window;
+        FRevealPoint = point;
+    }
+    FSignal->Set();
+}
+
 void TPickReaderThread::SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) {
     std::lock_guard lock(FLock);
     if (FReader)
@@ -75,6 +85,7 @@ void TPickReaderThread::Execute() {
             TPickKind kind;
             TPickPoint point;
             bool other = false;
+            std::uint64_t window = 0;
             {
                 std::lock_guard lock(FLock);
                 if (FHasClick) {
@@ -82,6 +93,11 @@ void TPickReaderThread::Execute() {
                     point = FClickPoint;
                     other = FClickOther;
                     FHasClick = false;
+                } else if (FHasReveal) {
+                    kind = pkReveal;
+                    point = FRevealPoint;
+                    window = FRevealWindow;
+                    FHasReveal = false;
                 } else if (FHasMove) {
                     kind = pkMove;
                     point = FMovePoint;
@@ -90,7 +106,7 @@ void TPickReaderThread::Execute() {
                     break;
                 }
             }
-            FDelivery->Post(reader->Read(kind, point, other));
+            FDelivery->Post(kind == pkReveal ? reader->Reveal(window, point) : reader->Read(kind, point, other));
         }
     }
 

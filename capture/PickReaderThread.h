@@ -22,6 +22,14 @@ public:
     virtual ~TPickReaderInterface() = default;
     virtual std::unique_ptr<TPickResult> Read(TPickKind kind, TPickPoint point, bool other) = 0;
     virtual void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) = 0;
+    // Every text of a top-level window (a handle widened to 64 bits); point is where the user
+    // asked, for the notice. Readers that cannot reveal find nothing.
+    virtual std::unique_ptr<TPickResult> Reveal(std::uint64_t window, TPickPoint point) {
+        (void)window;
+        auto result = std::make_unique<TPickResult>(pkReveal, point, false);
+        result->Reason = prNothing;
+        return result;
+    }
 };
 
 // Creates the reader on the reader thread (so its windows and COM apartment belong there); may
@@ -75,6 +83,8 @@ public:
 
     // Main thread; returns at once.
     void Request(TPickKind kind, TPickPoint point, bool other);
+    // Main thread; returns at once. A click still goes first; a newer reveal replaces one not yet begun.
+    void RequestReveal(std::uint64_t window, TPickPoint point);
     // Any thread, also before the reader exists.
     void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars);
 
@@ -95,6 +105,9 @@ private:
     TPickPoint FMovePoint;
     TPickPoint FClickPoint;
     bool FClickOther = false;
+    bool FHasReveal = false;
+    std::uint64_t FRevealWindow = 0;
+    TPickPoint FRevealPoint;
 
     std::unique_ptr<TPickSignal> FSignal;
 

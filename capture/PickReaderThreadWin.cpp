@@ -20,6 +20,9 @@ public:
         return FReader.Read(kind, point, other);
     }
     void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) override { FReader.SetChars(exePath, chars); }
+    std::unique_ptr<TPickResult> Reveal(std::uint64_t window, TPickPoint point) override {
+        return FReader.Reveal(window, point);
+    }
 
 private:
     TScopedApartment FApartment{COINIT_MULTITHREADED};

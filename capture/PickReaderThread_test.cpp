@@ -57,6 +57,12 @@ public:
         return std::make_unique<TPickResult>(kind, point, other);
     }
     void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) override { FChars.SetChars(exePath, chars); }
+    std::unique_ptr<TPickResult> Reveal(std::uint64_t window, TPickPoint point) override {
+        std::lock_guard lock(FProbe.Lock);
+        // The window handle travels in the point's Y, so the record shows which reveal ran.
+        FProbe.Reads.push_back({pkReveal, {point.X, static_cast<std::int32_t>(window)}, false, 0});
+        return std::make_unique<TPickResult>(pkReveal, point, false);
+    }
 
 private:
     Probe& FProbe;
@@ -133,6 +139,23 @@ TEST_F(PickReaderThreadTest, ClicksGoBeforeMovesAndTheLastClickWins) {
     ASSERT_EQ(P.Delivered.size(), 3u);
     EXPECT_EQ(P.Delivered[1]->Kind(), pkClick);
     EXPECT_TRUE(P.Delivered[1]->Other());
+}
+
+TEST_F(PickReaderThreadTest, ARevealGoesAfterClicksAndBeforeMovesAndTheLastWins) {
+    auto thread = Start();
+    HoldReadOf(*thread, {0, 0});
+    thread->Request(pkMove, {1, 1}, false);
+    thread->RequestReveal(41, {5, 5});
+    thread->RequestReveal(42, {6, 6});
+    thread->Request(pkClick, {2, 2}, false);
+    FinishReads(4);
+    thread.reset();
+    EXPECT_EQ(P.Reads, (std::vector<ReadRecord>{{pkMove, {0, 0}, false, DefaultZeroWidthCharacters},
+                                                {pkClick, {2, 2}, false, DefaultZeroWidthCharacters},
+                                                {pkReveal, {6, 42}, false, 0},
+                                                {pkMove, {1, 1}, false, DefaultZeroWidthCharacters}}));
+    ASSERT_EQ(P.Delivered.size(), 4u);
+    EXPECT_EQ(P.Delivered[2]->Kind(), pkReveal);
 }
 
 TEST_F(PickReaderThreadTest, RequestsDuringReadsAreNeverLost) {

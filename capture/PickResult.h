@@ -9,8 +9,10 @@
 #include "PickDecoder.h"
 
 #include "PickGeometry.h"
+#include "RevealElements.h"
 
-enum TPickKind : std::uint8_t { pkMove, pkClick };
+// pkReveal reads every text of a window at once rather than the element at a point.
+enum TPickKind : std::uint8_t { pkMove, pkClick, pkReveal };
 
 enum TPickReason : std::uint8_t {
     prNone,      // strings were found
@@ -61,6 +63,8 @@ public:
     std::u16string Framework;
     std::u16string ControlType;
     std::u16string Text;
+    // A reveal's texts, within the revealed window's rectangle.
+    TRevealList Revealed;
 
 private:
     TPickKind FKind;

@@ -21,6 +21,8 @@ public:
 
     // Never raises; every failure is a reason in the result.
     std::unique_ptr<TPickResult> Read(TPickKind kind, TPickPoint point, bool other) override;
+    // Every text of a top-level window (RevealRead.cpp); never raises.
+    std::unique_ptr<TPickResult> Reveal(std::uint64_t window, TPickPoint point) override;
     // Any thread.
     void SetChars(std::u16string_view exePath, TZeroWidthCharacters chars) override;
 
@@ -32,6 +34,7 @@ private:
     bool IsProcessElevated(std::uint32_t processId) override;
     bool ReadInApp(TPickPoint point, const TPickDecoder& decoder, TPickResult& result) override;
     void ReadWindowText(TPickPoint point, const TPickDecoder& decoder, TPickResult& result) override;
+    void RevealSteps(HWND root, TPickResult& result);
 
     std::unique_ptr<TPickElementSource> FSource;
     // FSource when it is the window-based one, else null.

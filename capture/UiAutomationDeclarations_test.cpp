@@ -2,6 +2,7 @@
 // them with the interface definitions that Wine's development files install.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,34 @@ TEST(UiAutomationDeclarations, SlotsFollowTheReferenceOrder) {
         reference.resize(declared.size());
         EXPECT_EQ(declared, reference) << c.name;
     }
+}
+
+// The compile-time check (UiAutomationAbi_check.cpp) compares each method we call with the
+// header widl makes of the reference; it can only do so for what it lists.
+TEST(UiAutomationDeclarations, TheAbiCheckCoversEveryDeclaration) {
+    auto header = ReadTextFile(TAGGLEAN_UIA_DECLARATIONS);
+    auto check = ReadTextFile(TAGGLEAN_UIA_ABI_CHECK);
+    ASSERT_FALSE(header.empty());
+    ASSERT_FALSE(check.empty());
+    std::vector<std::string> interfaces, methods;
+    std::regex declared(R"(struct (\w+) : public \w+ \{)");
+    for (std::sregex_iterator it(header.begin(), header.end(), declared), end; it != end; ++it) {
+        std::string name = (*it)[1].str();
+        interfaces.push_back(name);
+        auto body = BlockBodyAfter(header, it->position(0));
+        std::regex called(R"(STDMETHODCALLTYPE\s+(\w+)\s*\()");
+        for (std::sregex_iterator m(body.begin(), body.end(), called), stop; m != stop; ++m)
+            methods.push_back(name + " " + (*m)[1].str());
+    }
+    std::vector<std::string> mapped, checked;
+    std::regex interface(R"(\nTAGGLEAN_INTERFACE\((\w+)\))");
+    for (std::sregex_iterator it(check.begin(), check.end(), interface), end; it != end; ++it)
+        mapped.push_back((*it)[1].str());
+    std::regex method(R"(\nTAGGLEAN_METHOD\((\w+),\s*(\w+)\))");
+    for (std::sregex_iterator it(check.begin(), check.end(), method), end; it != end; ++it)
+        checked.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(mapped, interfaces);
+    EXPECT_EQ(checked, methods);
 }
 
 }  // namespace

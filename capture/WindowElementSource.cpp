@@ -39,7 +39,8 @@ public:
         switch (property) {
         case PickNameProperty: {
             std::wstring text;
-            auto outcome = ReadWindowTextTimed(FWindow, PickMaxWindowText, text);
+            // One message: the name is read for every element of the walk.
+            auto outcome = ReadWindowTextInOneMessage(FWindow, PickMaxWindowText, text);
             if (outcome == TWindowTextOutcome::TimedOut) throw EPickTimeout();
             if (FText && outcome == TWindowTextOutcome::Read) {
                 *FText = text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "HiddenId.h"
 #include "PickDecoder.h"
 #include "WideText.h"
@@ -37,6 +39,33 @@ TEST(WindowElementSource, KeepsTheRawTextTheNameWasReadFrom) {
     DestroyWindow(window);
     source.ElementFromPoint({205, 205});
     EXPECT_EQ(source.LastWindowText(), nullptr);
+}
+
+// Each name of the walk is one round trip to the application: WM_GETTEXT alone, no length first.
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* counts = reinterpret_cast<std::map<UINT, int>*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (counts && (message == WM_GETTEXT || message == WM_GETTEXTLENGTH)) ++(*counts)[message];
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(WindowElementSource, ReadsANameInOneMessage) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = CountingProc;
+    windowClass.lpszClassName = L"TaggleanCountingText";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"TaggleanCountingText", L"Counted", WS_POPUP | WS_VISIBLE, 200, 200,
+                                  200, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    std::map<UINT, int> counts;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&counts));
+    TWindowElementSource source;
+    auto element = source.ElementFromPoint({205, 205});
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->GetString(PickNameProperty), u"Counted");
+    EXPECT_EQ(counts, (std::map<UINT, int>{{WM_GETTEXT, 1}}));
+    ASSERT_NE(source.LastWindowText(), nullptr);
+    EXPECT_EQ(*source.LastWindowText(), L"Counted");
+    DestroyWindow(window);
 }
 
 }  // namespace

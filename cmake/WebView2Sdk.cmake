@@ -17,6 +17,10 @@ foreach(candidate ${CMAKE_SOURCE_DIR}/../shared/webview2-sdk ${CMAKE_SOURCE_DIR}
   endif()
 endforeach()
 set(TAGGLEAN_WEBVIEW2_SDK "${tagglean_sdk_default}" CACHE PATH "Microsoft's WebView2 SDK folder (loader and IDL)")
+# A first configure without the SDK cached an empty path; the SDK that has appeared since is found.
+if(NOT TAGGLEAN_WEBVIEW2_SDK AND tagglean_sdk_default)
+  set(TAGGLEAN_WEBVIEW2_SDK "${tagglean_sdk_default}" CACHE PATH "Microsoft's WebView2 SDK folder (loader and IDL)" FORCE)
+endif()
 
 set(TAGGLEAN_WEBVIEW2_SDK_FOUND FALSE)
 set(TAGGLEAN_WEBVIEW2_LOADER_X64 "")
@@ -49,9 +53,14 @@ if(TAGGLEAN_WEBVIEW2_SDK AND EXISTS ${TAGGLEAN_WEBVIEW2_SDK}/SHA256SUMS)
   set(TAGGLEAN_WEBVIEW2_LOADER_X64 ${TAGGLEAN_WEBVIEW2_SDK}/x64/WebView2Loader.dll)
   set(TAGGLEAN_WEBVIEW2_LOADER_X86 ${TAGGLEAN_WEBVIEW2_SDK}/x86/WebView2Loader.dll)
   message(STATUS "WebView2 SDK: ${TAGGLEAN_WEBVIEW2_SDK} (checksums verified)")
+elseif(DEFINED ENV{CI})
+  # CI must build and check what ships: a missing SDK is an error there, not a quiet skip.
+  message(FATAL_ERROR "WebView2 SDK not found (TAGGLEAN_WEBVIEW2_SDK='${TAGGLEAN_WEBVIEW2_SDK}'), and CI is set: "
+                      "the loader and the check of our WebView2 declarations need it")
 else()
   message(STATUS "WebView2 SDK not found (TAGGLEAN_WEBVIEW2_SDK='${TAGGLEAN_WEBVIEW2_SDK}'): "
-                 "the picker builds without Microsoft's loader and runs with WebView2 unavailable")
+                 "the picker builds without Microsoft's loader and runs with WebView2 unavailable, "
+                 "and our WebView2 declarations are not checked against it")
 endif()
 
 if(WIN32)

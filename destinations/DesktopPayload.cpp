@@ -64,3 +64,14 @@ bool TakeDesktopReply(TPickDesktopResult& result, std::intptr_t reply) {
     }
     return false;
 }
+
+TPickDesktopResult AskDesktopWindows(std::size_t count,
+                                     const std::function<std::optional<std::intptr_t>(std::size_t)>& ask) {
+    auto result = TPickDesktopResult::drNotAccepted;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::optional<std::intptr_t> reply = ask(i);
+        if (reply && TakeDesktopReply(result, *reply))
+            break;
+    }
+    return result;
+}

@@ -1,6 +1,9 @@
 #pragma once
 // What the desktop tool is sent and how its windows' replies fold into one outcome. Portable.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,3 +21,9 @@ std::string BuildDesktopPayload(std::u16string_view project, std::u16string_view
 // Folds one window's reply into result; returns true when the string was taken and no further
 // window may be asked. A window that did not answer in time is simply not folded in.
 bool TakeDesktopReply(TPickDesktopResult& result, std::intptr_t reply);
+
+// One offer to the tool's count windows: asks each in order through ask, which gives the window's
+// reply or nullopt when it did not answer in time, and folds the replies; no window is asked after
+// one took the string.
+TPickDesktopResult AskDesktopWindows(std::size_t count,
+                                     const std::function<std::optional<std::intptr_t>(std::size_t)>& ask);

@@ -64,13 +64,12 @@ TEST(DesktopReplies, FoldByPrecedence) {
         {{-1, 4, 0x10001}, drNotAccepted, 3},
     };
     for (const auto& c : cases) {
-        auto result = drNotAccepted;
         size_t asked = 0;
-        for (const auto& reply : c.replies) {
+        auto result = AskDesktopWindows(c.replies.size(), [&](size_t i) {
+            EXPECT_EQ(i, asked) << "windows are asked in order";
             ++asked;
-            if (reply && TakeDesktopReply(result, *reply))
-                break;
-        }
+            return c.replies[i];
+        });
         EXPECT_EQ(result, c.expected) << ::testing::PrintToString(c.replies);
         EXPECT_EQ(asked, c.asked) << ::testing::PrintToString(c.replies);
     }

@@ -112,6 +112,50 @@ bool TEditorPageState::CanPostOpen(std::u16string_view project, bool browserCrea
     return browserCreated && !FReadyProject.empty() && SameAsciiText(FReadyProject, project);
 }
 
+void TEditorPageState::Navigating() {
+    FReadyProject.clear();
+    FOwnStartAwaited = true;
+    FOwnId.reset();
+    FOwnDocument = false;
+}
+
+void TEditorPageState::NavigationStarting(std::uint64_t id, bool onService) {
+    if (FOwnStartAwaited) {
+        FOwnStartAwaited = false;
+        FOwnId.reset();
+        if (onService)
+            FOwnId = id;
+        return;
+    }
+    if (FOwnId && *FOwnId == id) {
+        // A redirect of the program's navigation; away from the service it is no longer ours.
+        if (!onService)
+            FOwnId.reset();
+        return;
+    }
+    // A link followed in the page, or a script's navigation: what loads is not the program's page.
+    FReadyProject.clear();
+    FOwnId.reset();
+}
+
+void TEditorPageState::ContentLoading(std::uint64_t id) {
+    FOwnDocument = FOwnId && *FOwnId == id;
+    if (!FOwnDocument)
+        FReadyProject.clear();
+}
+
+void TEditorPageState::Ready() {
+    if (FOwnDocument)
+        FReadyProject = FNavigatedProject;
+}
+
+void TEditorPageState::BrowserGone() {
+    FReadyProject.clear();
+    FOwnStartAwaited = false;
+    FOwnId.reset();
+    FOwnDocument = false;
+}
+
 TPickRect BrowserFirstBounds(const TPickRect& workArea) {
     // 64-bit arithmetic: a work area near the edges of the coordinate range must not overflow.
     std::int64_t width = std::int64_t(workArea.Right) - workArea.Left;

@@ -2,6 +2,7 @@
 // The editor window's side of the web protocol with the service's pages, and the decisions of the
 // editor and browser windows that need no window. Portable.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,20 +37,31 @@ struct TWebMessage {
 TWebMessage ReadWebMessage(std::u16string_view json);
 
 // Which page a navigation or a message leaves the editor window with: the project whose editor
-// page was opened last, and the project whose page said it takes "open" messages.
+// page was opened last, and the project whose page said it takes "open" messages. A page says so
+// only for the document this program navigated to: a navigation the page or the user started, or
+// a "ready" still in flight from the document before, never lets "open" (the picked text) reach
+// another page.
 class TEditorPageState {
 public:
     // True when the next string of project can go to the loaded page as an "open" message: the
     // page said ready for that project (A to Z in any case) and the browser is fully created.
     bool CanPostOpen(std::u16string_view project, bool browserCreated) const;
-    // Every navigation: the page that follows has not said ready yet.
-    void Navigating() { FReadyProject.clear(); }
+    // Every navigation of this program: the page that follows has not said ready yet, and the
+    // next navigation to start is this one.
+    void Navigating();
     // OpenString navigated to the editor page of project.
     void NavigatedToEditor(std::u16string_view project) { FNavigatedProject = project; }
     // ChooseProject or SignOut: no editor page is loaded.
     void NavigatedElsewhere() { FNavigatedProject.clear(); }
-    // The page posted "varnoden-incontext-ready".
-    void Ready() { FReadyProject = FNavigatedProject; }
+    // The browser starts a navigation (also again for each redirect of one), to an address on the
+    // service or elsewhere.
+    void NavigationStarting(std::uint64_t id, bool onService);
+    // The document of navigation id replaces the one before.
+    void ContentLoading(std::uint64_t id);
+    // The page posted "varnoden-incontext-ready"; it counts only from the program's own document.
+    void Ready();
+    // The browser's process failed: its page is gone.
+    void BrowserGone();
 
     const std::u16string& NavigatedProject() const { return FNavigatedProject; }
     const std::u16string& ReadyProject() const { return FReadyProject; }
@@ -57,6 +69,9 @@ public:
 private:
     std::u16string FNavigatedProject;
     std::u16string FReadyProject;
+    bool FOwnStartAwaited = false;        // Navigating ran; its navigation has not started yet
+    std::optional<std::uint64_t> FOwnId;  // the program's navigation, while it stays on the service
+    bool FOwnDocument = false;            // the document shown is the one of FOwnId
 };
 
 // The browser window's first bounds: centred on the work area, three quarters of it each way.

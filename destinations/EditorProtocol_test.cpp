@@ -116,12 +116,20 @@ TEST(EditorProtocol, IgnoresWhatIsNotAKnownMessage) {
         EXPECT_EQ(ReadWebMessage(text).Kind, TWebMessageKind::wmIgnored) << Utf16ToUtf8(text);
 }
 
+// The program's navigation to the editor page of project, started and loaded as the browser
+// reports it, with the browser's navigation id.
+void LoadOwnPage(TEditorPageState& state, std::u16string_view project, std::uint64_t id) {
+    state.Navigating();
+    state.NavigatedToEditor(project);
+    state.NavigationStarting(id, true);
+    state.ContentLoading(id);
+}
+
 TEST(EditorProtocol, PageStateDecidesBetweenPostingAndNavigating) {
     TEditorPageState state;
     EXPECT_FALSE(state.CanPostOpen(u"P", true));  // nothing loaded
 
-    state.Navigating();
-    state.NavigatedToEditor(u"P");
+    LoadOwnPage(state, u"P", 1);
     EXPECT_FALSE(state.CanPostOpen(u"P", true));  // loading: the page has not said ready
 
     state.Ready();
@@ -133,10 +141,96 @@ TEST(EditorProtocol, PageStateDecidesBetweenPostingAndNavigating) {
 
     state.Navigating();
     state.NavigatedElsewhere();  // ChooseProject, SignOut
+    state.NavigationStarting(2, true);
+    state.ContentLoading(2);
     EXPECT_FALSE(state.CanPostOpen(u"P", true));
     state.Ready();  // a ready project-choice page takes no "open" messages
     EXPECT_EQ(state.ReadyProject(), u"");
     EXPECT_FALSE(state.CanPostOpen(u"", true));
+}
+
+// Only the document the program navigated to, on the service, takes "open": the picked text never
+// goes to a page the user or a script navigated to, nor is a late "ready" of the document before
+// credited to the next one.
+TEST(EditorProtocol, OnlyTheProgramsOwnDocumentTakesOpen) {
+    struct Case {
+        const char* what;
+        void (*steps)(TEditorPageState&);
+        bool canPost;
+    } cases[] = {
+        {"own page ready", [](TEditorPageState& s) { LoadOwnPage(s, u"P", 1); s.Ready(); }, true},
+        {"a link followed after ready (another origin)",
+         [](TEditorPageState& s) {
+             LoadOwnPage(s, u"P", 1);
+             s.Ready();
+             s.NavigationStarting(2, false);
+             s.ContentLoading(2);
+         },
+         false},
+        {"a link followed inside the service, whose page says ready",
+         [](TEditorPageState& s) {
+             LoadOwnPage(s, u"P", 1);
+             s.Ready();
+             s.NavigationStarting(2, true);
+             s.ContentLoading(2);
+             s.Ready();
+         },
+         false},
+        {"a navigation started that has not loaded yet",
+         [](TEditorPageState& s) {
+             LoadOwnPage(s, u"P", 1);
+             s.Ready();
+             s.NavigationStarting(2, false);
+         },
+         false},
+        {"the previous document's ready arrives while the program's navigation starts",
+         [](TEditorPageState& s) {
+             LoadOwnPage(s, u"P", 1);
+             s.Navigating();
+             s.NavigatedToEditor(u"P");
+             s.Ready();
+             s.NavigationStarting(2, true);
+             s.Ready();
+             s.ContentLoading(2);
+         },
+         false},
+        {"the program's navigation redirected within the service",
+         [](TEditorPageState& s) {
+             s.Navigating();
+             s.NavigatedToEditor(u"P");
+             s.NavigationStarting(5, true);
+             s.NavigationStarting(5, true);
+             s.ContentLoading(5);
+             s.Ready();
+         },
+         true},
+        {"the program's navigation redirected to another origin",
+         [](TEditorPageState& s) {
+             s.Navigating();
+             s.NavigatedToEditor(u"P");
+             s.NavigationStarting(5, true);
+             s.NavigationStarting(5, false);
+             s.ContentLoading(5);
+             s.Ready();
+         },
+         false},
+        {"the browser's process failed", [](TEditorPageState& s) { LoadOwnPage(s, u"P", 1); s.Ready(); s.BrowserGone(); },
+         false},
+        {"own page again after a foreign one",
+         [](TEditorPageState& s) {
+             LoadOwnPage(s, u"P", 1);
+             s.NavigationStarting(2, false);
+             s.ContentLoading(2);
+             LoadOwnPage(s, u"P", 3);
+             s.Ready();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        TEditorPageState state;
+        c.steps(state);
+        EXPECT_EQ(state.CanPostOpen(u"P", true), c.canPost) << c.what;
+    }
 }
 
 TEST(EditorProtocol, BrowserFirstBounds) {

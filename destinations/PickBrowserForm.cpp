@@ -16,6 +16,11 @@ const TWebViewForm::TStyle BrowserStyle{L"TPickBrowserForm", WS_OVERLAPPEDWINDOW
 
 std::u16string TakeNewWindowRequest(ICoreWebView2NewWindowRequestedEventArgs* args) {
     args->put_Handled(TRUE);
+    // The browser's pop-up blocker is off in a web view: a window no user asked for (a script's
+    // loop, say) is dropped here instead of flooding the default browser.
+    BOOL userInitiated = FALSE;
+    if (FAILED(args->get_IsUserInitiated(&userInitiated)) || !userInitiated)
+        return {};
     std::u16string uri;
     ReadBrowserString(args, &ICoreWebView2NewWindowRequestedEventArgs::get_Uri, uri);
     return uri;

@@ -24,5 +24,5 @@ private:
 };
 
 // The requested address of a new-window request, marked handled so that WebView2 opens no
-// window of its own; empty when it can't be read.
+// window of its own; empty when it can't be read or no user started the request.
 std::u16string TakeNewWindowRequest(ICoreWebView2NewWindowRequestedEventArgs* args);

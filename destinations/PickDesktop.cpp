@@ -17,7 +17,6 @@ namespace {
 
 constexpr wchar_t DesktopWindowClass[] = L"TMainForm";
 constexpr char16_t DesktopExeName[] = u"Varnoden.exe";
-constexpr UINT DesktopReplyTimeoutMs = 3000;
 
 // The full image path of a process, or "" when it can't be read.
 std::wstring ProcessImagePath(DWORD processId) {
@@ -129,7 +128,7 @@ std::vector<HWND> FindDesktopWindows() {
 }
 
 TPickDesktopResult SendToDesktop(const std::wstring& exePath, const std::wstring& project, std::int32_t si,
-                                 const std::wstring& text, const std::wstring& language) {
+                                 const std::wstring& text, const std::wstring& language, UINT replyTimeoutMs) {
     std::vector<HWND> windows = FindDesktopWindows();
     if (windows.empty())
         return TPickDesktopResult::drNotRunning;
@@ -138,20 +137,17 @@ TPickDesktopResult SendToDesktop(const std::wstring& exePath, const std::wstring
     data.dwData = DesktopMessageTag;
     data.cbData = static_cast<DWORD>(payload.size());
     data.lpData = payload.data();
-    auto result = TPickDesktopResult::drNotAccepted;
-    for (HWND hwnd : windows) {
+    return AskDesktopWindows(windows.size(), [&](std::size_t i) -> std::optional<std::intptr_t> {
         DWORD processId = 0;
-        GetWindowThreadProcessId(hwnd, &processId);
+        GetWindowThreadProcessId(windows[i], &processId);
         // The tool brings itself to the front when it takes the string.
         AllowSetForegroundWindow(processId);
         DWORD_PTR reply = 0;
-        if (!SendMessageTimeoutW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                                 DesktopReplyTimeoutMs, &reply))
-            continue;
-        if (TakeDesktopReply(result, static_cast<std::intptr_t>(reply)))
-            break;
-    }
-    return result;
+        if (!SendMessageTimeoutW(windows[i], WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                 replyTimeoutMs, &reply))
+            return std::nullopt;
+        return static_cast<std::intptr_t>(reply);
+    });
 }
 
 std::wstring FindDesktopExe() {

@@ -9,9 +9,14 @@
 
 #include "DesktopPayload.h"
 
-// Asks every running instance of the tool, in window order, to select the string si.
+// How long one window of the tool may take to answer.
+constexpr UINT DesktopReplyTimeoutMs = 3000;
+
+// Asks every running instance of the tool, in window order, to select the string si; a window
+// that doesn't answer within replyTimeoutMs is passed over.
 TPickDesktopResult SendToDesktop(const std::wstring& exePath, const std::wstring& project, std::int32_t si,
-                                 const std::wstring& text, const std::wstring& language);
+                                 const std::wstring& text, const std::wstring& language,
+                                 UINT replyTimeoutMs = DesktopReplyTimeoutMs);
 
 // The tool's main windows in enumeration order: visible, class "TMainForm", in a Varnoden.exe.
 std::vector<HWND> FindDesktopWindows();

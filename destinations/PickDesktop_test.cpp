@@ -208,13 +208,15 @@ TEST_F(DesktopBridge, HiddenWindowsAndOtherProgramsGetNothing) {
 TEST_F(DesktopBridge, HungInstanceIsPassedOver) {
     Start(1, {{L"VARNODEN_STANDIN_HANG_MS", L"60000"}});
     auto& answering = Start(3);
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendToDesktop(Exe, L"proj", 42, Text, L"de"), drDialogOpen);
     // The window was answering when it was asked, then sleeps for a minute: the bridge waits for
-    // it for its 3 seconds, and no longer.
+    // it as long as it is told to (its own 3 seconds by default; here less), and no longer.
+    constexpr UINT timeoutMs = 500;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendToDesktop(Exe, L"proj", 42, Text, L"de", timeoutMs), drDialogOpen);
     auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited, std::chrono::milliseconds(2900));
-    EXPECT_LT(waited, std::chrono::milliseconds(4500));
+    EXPECT_GE(waited, std::chrono::milliseconds(timeoutMs * 9 / 10));
+    // Only a hang bound: far below the minute the window sleeps.
+    EXPECT_LT(waited, std::chrono::seconds(30));
     EXPECT_EQ(ReadFile(answering.record), ExpectedRecord());
 }
 

@@ -23,9 +23,23 @@ TPickEditorForm::TPickEditorForm()
     Browser().OnCreated = [this](HRESULT result) { BrowserCreated(result); };
     Browser().OnWebMessageReceived = [this](ICoreWebView2WebMessageReceivedEventArgs* args) { WebMessageReceived(args); };
     Browser().OnNewWindowRequested = [this](ICoreWebView2NewWindowRequestedEventArgs* args) { NewWindowRequested(args); };
+    Browser().OnNavigationStarting = [this](std::uint64_t id, const std::u16string& address) {
+        FPage.NavigationStarting(id, IsServiceAddress(TranslateUrl, address));
+    };
+    Browser().OnContentLoading = [this](std::uint64_t id) { FPage.ContentLoading(id); };
+    Browser().OnProcessFailed = [this] { FPage.BrowserGone(); };
 }
 
-TPickEditorForm::~TPickEditorForm() = default;
+TPickEditorForm::~TPickEditorForm() {
+    // The browser ends first, with every event unbound, so none reaches the browser window or the
+    // owner's handlers while they go.
+    Browser().Close();
+    OnProject = nullptr;
+    OnLanguage = nullptr;
+    OnFailed = nullptr;
+    OnHide = nullptr;
+    FTranslateForm.reset();
+}
 
 bool TPickEditorForm::IsWebView2Available() {
     return IsWebView2RuntimeAvailable();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -213,8 +214,11 @@ TEST_F(EditorWindow, MessagesOnlyFromTheServiceReachTheHandlers) {
     EXPECT_EQ(projects, (std::vector<std::u16string>{u"G1|Demo", u"|"}));
     EXPECT_EQ(languages, (std::vector<std::u16string>{u"de|free", u"fi|fixed"}));
 
-    editor.OnProject = nullptr;  // a message without a handler is ignored
+    // A message without a handler is ignored: the browser's handler doesn't fail, and nothing is reported.
+    editor.OnProject = nullptr;
     PageSays(Service + u"/x", project);
+    EXPECT_FALSE(LoggedEnding(" message handler failed"));
+    EXPECT_EQ(projects.size(), 2u);
 
     ASSERT_TRUE(editor.Visible());
     PageSays(u"https://other.example/", u"{\"type\":\"varnoden-incontext-close\"}");
@@ -444,6 +448,118 @@ TEST_F(EditorWindow, ControlEndedByItsCreationHandlerIsNotTouchedAgain) {
     EXPECT_FALSE(LoggedEnding(" navigate https://t.example/translate/ended"));
     VirtualFree(page, 0, MEM_RELEASE);
     DestroyWindow(parent);
+}
+
+// The page's side of a navigation or a failure, played through the editor's web view.
+void PageDoes(TTestWebViewCommand command, const std::wstring& text) {
+    HWND webView = FindTestWebView(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(webView);
+    ASSERT_TRUE(SendTestWebViewCommand(webView, command, text));
+}
+
+// "open" carries the picked text: it goes only to the document the editor navigated to. A link
+// followed in the page, or a "ready" still in flight from the document before, sends the next
+// string through a fresh navigation instead.
+TEST_F(EditorWindow, OpenGoesOnlyToTheDocumentTheEditorOpened) {
+    editor.OpenString(u"P1", 7, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    std::string webView = Id(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(webView + " navigate " + EditorUrl("P1", 7)); }));
+    PageSays(Service + u"/tagglean/P1?si=7", u"{\"type\":\"varnoden-incontext-ready\"}");
+    ASSERT_EQ(editor.PageState().ReadyProject(), u"P1");
+
+    PageDoes(twcNavigate, L"https://elsewhere.example/page");
+    auto before = LogLines().size();
+    OpenAndWait(u"P1", 8, webView + " navigate " + EditorUrl("P1", 8));
+    for (size_t i = before; i < LogLines().size(); ++i)
+        EXPECT_EQ(LogLines()[i].find(" post "), std::string::npos) << LogLines()[i];
+
+    // A navigation of the editor whose "ready" comes from the document it replaces.
+    PageSays(Service + u"/tagglean/P1?si=8", u"{\"type\":\"varnoden-incontext-ready\"}");
+    editor.OpenString(u"P2", 1, u"a b\u200B", u"de", true, u"fi");
+    PageSays(Service + u"/tagglean/P1?si=8", u"{\"type\":\"varnoden-incontext-ready\"}");
+    ASSERT_TRUE(PumpUntil([&] { return Logged(webView + " navigate " + EditorUrl("P2", 1)); }));
+    EXPECT_EQ(editor.PageState().ReadyProject(), u"");
+    OpenAndWait(u"P2", 2, webView + " navigate " + EditorUrl("P2", 2));
+}
+
+// The pop-up blocker is off in a web view: only windows a user asked for open anywhere.
+TEST_F(EditorWindow, NewWindowsNoUserStartedAreDropped) {
+    editor.ChooseProject(u"App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    std::string editorView = Id(WebViewOf("TPickEditorForm"));
+    HWND page = FindTestWebView(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(SendTestWebViewCommand(page, twcScriptWindow, L"https://t.example/translate/projects/1"));
+    EXPECT_TRUE(Logged(editorView + " newwindow handled 1"));
+    EXPECT_EQ(editor.TranslateForm(), nullptr);
+
+    ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"https://t.example/translate/projects/1"));
+    ASSERT_NE(editor.TranslateForm(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickBrowserForm") > 0; }));
+    std::string browserView = Id(WebViewOf("TPickBrowserForm"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate https://t.example/translate/projects/1"); }));
+    ASSERT_TRUE(SendTestWebViewCommand(page, twcScriptWindow, L"https://t.example/translate/projects/2"));
+    ASSERT_TRUE(SendTestWebViewCommand(FindTestWebView(WebViewOf("TPickBrowserForm")), twcScriptWindow,
+                                       L"https://t.example/translate/projects/3"));
+    EXPECT_EQ(Count(editorView + " newwindow handled 1"), 3);
+    EXPECT_TRUE(Logged(browserView + " newwindow handled 1"));
+    Pump();
+    EXPECT_FALSE(LoggedEnding("projects/2"));
+    EXPECT_FALSE(LoggedEnding("projects/3"));
+}
+
+// A tray program runs for days: a browser whose process ended, with or without a word, is created
+// again by the next string instead of leaving a dead editor.
+TEST_F(EditorWindow, BrowserThatEndedIsCreatedAgain) {
+    editor.OpenString(u"P1", 7, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    const int first = WebViewOf("TPickEditorForm");
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(first) + " navigate " + EditorUrl("P1", 7)); }));
+    PageSays(Service + u"/tagglean/P1?si=7", u"{\"type\":\"varnoden-incontext-ready\"}");
+    PageDoes(twcProcessFailed, L"0");
+    editor.OpenString(u"P1", 8, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != first; }));
+    const int second = WebViewOf("TPickEditorForm");
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(second) + " navigate " + EditorUrl("P1", 8)); }));
+    EXPECT_TRUE(Logged(Id(first) + " closed"));
+
+    // A frame's process failing leaves the page as it is.
+    PageSays(Service + u"/tagglean/P1?si=8", u"{\"type\":\"varnoden-incontext-ready\"}");
+    PageDoes(twcProcessFailed, L"3");
+    auto before = LogLines().size();
+    editor.OpenString(u"P1", 9, u"x", u"", false, u"");
+    Pump();
+    ASSERT_GT(LogLines().size(), before);
+    EXPECT_EQ(LogLines()[before].rfind(Id(second) + " post ", 0), 0u) << LogLines()[before];
+
+    // Ended without a word: the refused navigation creates the browser again.
+    PageDoes(twcDie, L"");
+    editor.OpenString(u"P2", 1, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != second; }));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P2", 1)); }));
+    EXPECT_FALSE(editor.Failed());
+}
+
+// The editor ends its browser before the browser window it owns, so no event of its page reaches
+// a browser window that is going.
+TEST_F(EditorWindow, EditorEndsItsBrowserBeforeItsBrowserWindow) {
+    auto owned = std::make_unique<TPickEditorForm>();
+    owned->TranslateUrl = Service;
+    owned->ChooseProject(u"App.exe");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") > 0; }));
+    std::string editorView = Id(WebViewOf("TPickEditorForm"));
+    ASSERT_TRUE(SendTestWebViewCommand(FindTestWebView(WebViewOf("TPickEditorForm")), twcNewWindow,
+                                       L"https://t.example/translate/projects/1"));
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickBrowserForm") > 0; }));
+    std::string browserView = Id(WebViewOf("TPickBrowserForm"));
+    owned.reset();
+    auto lines = LogLines();
+    auto editorClosed = std::find(lines.begin(), lines.end(), editorView + " closed");
+    auto browserClosed = std::find(lines.begin(), lines.end(), browserView + " closed");
+    ASSERT_NE(editorClosed, lines.end());
+    ASSERT_NE(browserClosed, lines.end());
+    EXPECT_LT(editorClosed, browserClosed);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST(LanguageDetectionOutOfMemory, GivesTheEmptyResultAtEveryStep) {
             EXPECT_EQ(language, L"fi");
             break;
         }
-        // The result is copied out after the detection; a failure there counts as the detection's.
-        EXPECT_TRUE(language.empty() || language == L"fi") << failing;
+        // Whichever allocation failed, nothing was detected: never a language half found.
+        EXPECT_EQ(language, L"") << "allocation " << failing << " failed";
     }
 }
 

@@ -32,6 +32,13 @@ TFrameBoundsQuery SystemFrameBoundsQuery() {
     return query;
 }
 
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+    return TRUE;
+}
+
+}  // namespace
+
 int MonitorDpi(HMONITOR monitor) {
     // GetDpiForMonitor exists from Windows 8.1 on; older systems have one DPI for the screen.
     using GetDpiForMonitorProc = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
@@ -49,13 +56,6 @@ int MonitorDpi(HMONITOR monitor) {
     if (screen) ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
-
-BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-    reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
-    return TRUE;
-}
-
-}  // namespace
 
 TPickRect GetVisibleFrame(HWND root, TFrameBoundsQuery query) {
     RECT frame{};

@@ -5,6 +5,9 @@
 
 #include "PickPlace.h"
 
+// The effective DPI of a monitor; the screen's DPI before Windows 8.1.
+int MonitorDpi(HMONITOR monitor);
+
 // The frame of the top-level window under the point, or an empty rectangle.
 TPickRect GetApplicationRect(TPickPoint point);
 

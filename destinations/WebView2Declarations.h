@@ -12,7 +12,10 @@
     virtual HRESULT STDMETHODCALLTYPE name() { return E_NOTIMPL; }
 
 struct ICoreWebView2;
+struct ICoreWebView2ContentLoadingEventArgs;
 struct ICoreWebView2Controller;
+struct ICoreWebView2NavigationStartingEventArgs;
+struct ICoreWebView2ProcessFailedEventArgs;
 struct ICoreWebView2Environment;
 struct ICoreWebView2NewWindowRequestedEventArgs;
 struct ICoreWebView2WebMessageReceivedEventArgs;
@@ -22,6 +25,15 @@ enum COREWEBVIEW2_MOVE_FOCUS_REASON : INT32 {
     COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0,
     COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT = 1,
     COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS = 2,
+};
+
+// Which process of the browser failed; a 32-bit value in the ABI. The first three leave the page
+// of the web view gone or stuck.
+enum COREWEBVIEW2_PROCESS_FAILED_KIND : INT32 {
+    COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED = 0,
+    COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED = 1,
+    COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE = 2,
+    COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED = 3,
 };
 
 struct ICoreWebView2Settings : public IUnknown {
@@ -56,14 +68,34 @@ struct ICoreWebView2DocumentTitleChangedEventHandler : public IUnknown {
 __CRT_UUID_DECL(ICoreWebView2DocumentTitleChangedEventHandler, 0xf5f2b923, 0x953e, 0x4042, 0x9f, 0x95, 0xf3, 0xa1,
                 0x18, 0xe1, 0xaf, 0xd4)
 
+struct ICoreWebView2NavigationStartingEventHandler : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2NavigationStartingEventHandler, 0x9adbe429, 0xf36d, 0x432b, 0x9d, 0xdc, 0xf8, 0x88,
+                0x1f, 0xbd, 0x76, 0xe3)
+
+struct ICoreWebView2ContentLoadingEventHandler : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContentLoadingEventHandler, 0x364471e7, 0xf2be, 0x4910, 0xbd, 0xba, 0xd7, 0x20, 0x77,
+                0xd5, 0x1c, 0x4b)
+
+struct ICoreWebView2ProcessFailedEventHandler : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ProcessFailedEventHandler, 0x79e0aea4, 0x990b, 0x42d9, 0xaa, 0x1d, 0x0f, 0xcc, 0x2e,
+                0x5b, 0xc7, 0xf1)
+
 struct ICoreWebView2 : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) = 0;
     TAGGLEAN_WV2_UNUSED(get_Source)
     virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;
     TAGGLEAN_WV2_UNUSED(NavigateToString)
-    TAGGLEAN_WV2_UNUSED(add_NavigationStarting)
+    virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                             EventRegistrationToken* token) = 0;
     TAGGLEAN_WV2_UNUSED(remove_NavigationStarting)
-    TAGGLEAN_WV2_UNUSED(add_ContentLoading)
+    virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                                         EventRegistrationToken* token) = 0;
     TAGGLEAN_WV2_UNUSED(remove_ContentLoading)
     TAGGLEAN_WV2_UNUSED(add_SourceChanged)
     TAGGLEAN_WV2_UNUSED(remove_SourceChanged)
@@ -79,7 +111,8 @@ struct ICoreWebView2 : public IUnknown {
     TAGGLEAN_WV2_UNUSED(remove_ScriptDialogOpening)
     TAGGLEAN_WV2_UNUSED(add_PermissionRequested)
     TAGGLEAN_WV2_UNUSED(remove_PermissionRequested)
-    TAGGLEAN_WV2_UNUSED(add_ProcessFailed)
+    virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                                        EventRegistrationToken* token) = 0;
     TAGGLEAN_WV2_UNUSED(remove_ProcessFailed)
     TAGGLEAN_WV2_UNUSED(AddScriptToExecuteOnDocumentCreated)
     TAGGLEAN_WV2_UNUSED(RemoveScriptToExecuteOnDocumentCreated)
@@ -121,9 +154,36 @@ struct ICoreWebView2NewWindowRequestedEventArgs : public IUnknown {
     TAGGLEAN_WV2_UNUSED(put_NewWindow)
     TAGGLEAN_WV2_UNUSED(get_NewWindow)
     virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+    TAGGLEAN_WV2_UNUSED(get_Handled)
+    virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* isUserInitiated) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2NewWindowRequestedEventArgs, 0x34acb11c, 0xfc37, 0x4418, 0x91, 0x32, 0xf9, 0xc2, 0x1d,
                 0x1e, 0xaf, 0xb9)
+
+struct ICoreWebView2NavigationStartingEventArgs : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+    TAGGLEAN_WV2_UNUSED(get_IsUserInitiated)
+    TAGGLEAN_WV2_UNUSED(get_IsRedirected)
+    TAGGLEAN_WV2_UNUSED(get_RequestHeaders)
+    TAGGLEAN_WV2_UNUSED(get_Cancel)
+    TAGGLEAN_WV2_UNUSED(put_Cancel)
+    virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* navigationId) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2NavigationStartingEventArgs, 0x5b495469, 0xe119, 0x438a, 0x9b, 0x18, 0x76, 0x04, 0xf2,
+                0x5f, 0x2e, 0x49)
+
+struct ICoreWebView2ContentLoadingEventArgs : public IUnknown {
+    TAGGLEAN_WV2_UNUSED(get_IsErrorPage)
+    virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* navigationId) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContentLoadingEventArgs, 0x0c8a1275, 0x9b6b, 0x4901, 0x87, 0xad, 0x70, 0xdf, 0x25, 0xba,
+                0xfa, 0x6e)
+
+struct ICoreWebView2ProcessFailedEventArgs : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ProcessFailedEventArgs, 0x8155a9a4, 0x1474, 0x4a86, 0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6,
+                0xb8, 0xca)
 
 struct ICoreWebView2Controller : public IUnknown {
     TAGGLEAN_WV2_UNUSED(get_IsVisible)

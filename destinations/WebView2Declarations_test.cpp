@@ -53,6 +53,53 @@ Interface Declared(const std::string& header, const std::string& name) {
     return result;
 }
 
+// Every interface our header declares, in the order it declares them.
+std::vector<std::string> DeclaredInterfaces(const std::string& header) {
+    std::vector<std::string> names;
+    std::regex declared(R"(struct (\w+) : public IUnknown \{)");
+    for (std::sregex_iterator it(header.begin(), header.end(), declared), end; it != end; ++it)
+        names.push_back((*it)[1].str());
+    return names;
+}
+
+// The arguments of every use of macro in text, each joined with a blank: "ICoreWebView2 Navigate".
+std::vector<std::string> MacroUses(const std::string& text, const std::string& macro) {
+    std::vector<std::string> uses;
+    std::regex use("\n" + macro + R"(\((\w+)(?:,\s*(\w+))?\))");
+    for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it)
+        uses.push_back((*it)[1].str() + ((*it)[2].matched ? " " + (*it)[2].str() : ""));
+    return uses;
+}
+
+// The compile-time check (WebView2Abi_check.cpp) compares each method we call and each enumerator
+// with Microsoft's header; it can only do so for what it lists. Nothing declared is left out.
+TEST(WebView2Declarations, TheAbiCheckCoversEveryDeclaration) {
+    auto header = ReadTextFile(TAGGLEAN_WEBVIEW2_DECLARATIONS);
+    auto check = ReadTextFile(TAGGLEAN_WEBVIEW2_ABI_CHECK);
+    ASSERT_FALSE(header.empty());
+    ASSERT_FALSE(check.empty());
+    std::vector<std::string> methods, enumerators;
+    for (const auto& name : DeclaredInterfaces(header)) {
+        auto body = BlockBodyAfter(header, header.find("struct " + name + " : public IUnknown {"));
+        std::regex called(R"(STDMETHODCALLTYPE\s+(\w+)\s*\()");
+        for (std::sregex_iterator it(body.begin(), body.end(), called), end; it != end; ++it)
+            methods.push_back(name + " " + (*it)[1].str());
+    }
+    std::regex enumerator(R"(\n\s+(COREWEBVIEW2_\w+) = )");
+    for (std::sregex_iterator it(header.begin(), header.end(), enumerator), end; it != end; ++it)
+        enumerators.push_back((*it)[1].str());
+    std::regex enumeration(R"(enum (COREWEBVIEW2_\w+) :)");
+    std::vector<std::string> types = DeclaredInterfaces(header);
+    for (std::sregex_iterator it(header.begin(), header.end(), enumeration), end; it != end; ++it)
+        types.push_back((*it)[1].str());
+    auto mapped = MacroUses(check, "TAGGLEAN_INTERFACE");
+    for (const auto& use : MacroUses(check, "TAGGLEAN_ENUM"))
+        mapped.push_back(use);
+    EXPECT_EQ(mapped, types);
+    EXPECT_EQ(MacroUses(check, "TAGGLEAN_METHOD"), methods);
+    EXPECT_EQ(MacroUses(check, "TAGGLEAN_ENUMERATOR"), enumerators);
+}
+
 TEST(WebView2Declarations, IidsAndSlotsFollowTheSdk) {
     const std::string sdk = TAGGLEAN_WEBVIEW2_SDK_DIR;
     if (sdk.empty() || !std::filesystem::exists(sdk + "/WebView2.idl"))
@@ -60,18 +107,10 @@ TEST(WebView2Declarations, IidsAndSlotsFollowTheSdk) {
     auto idl = ReadTextFile(sdk + "/WebView2.idl");
     auto header = ReadTextFile(TAGGLEAN_WEBVIEW2_DECLARATIONS);
     ASSERT_FALSE(header.empty());
-    const char* names[] = {"ICoreWebView2Settings",
-                           "ICoreWebView2WebMessageReceivedEventHandler",
-                           "ICoreWebView2NewWindowRequestedEventHandler",
-                           "ICoreWebView2DocumentTitleChangedEventHandler",
-                           "ICoreWebView2",
-                           "ICoreWebView2WebMessageReceivedEventArgs",
-                           "ICoreWebView2NewWindowRequestedEventArgs",
-                           "ICoreWebView2Controller",
-                           "ICoreWebView2CreateCoreWebView2ControllerCompletedHandler",
-                           "ICoreWebView2Environment",
-                           "ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler"};
-    for (const char* name : names) {
+    // Every declared interface is compared.
+    std::vector<std::string> names = DeclaredInterfaces(header);
+    ASSERT_FALSE(names.empty());
+    for (const auto& name : names) {
         auto reference = Reference(idl, name);
         auto declared = Declared(header, name);
         ASSERT_FALSE(reference.Methods.empty()) << name << " is not in the SDK's IDL";

@@ -1,5 +1,6 @@
 #include "WebViewControl.h"
 
+#include "BrowserString.h"
 #include "WebView2Handler.h"
 #include "WebView2Loader.h"
 
@@ -34,25 +35,37 @@ void TWebViewControl::Close() {
         *FSelf = nullptr;
     FSelf.reset();
     OnCreated = nullptr;
+    OnWebMessageReceived = nullptr;
+    OnNewWindowRequested = nullptr;
+    OnDocumentTitleChanged = nullptr;
+    OnNavigationStarting = nullptr;
+    OnContentLoading = nullptr;
+    OnProcessFailed = nullptr;
+    EndBrowser();
+}
+
+void TWebViewControl::EndBrowser() {
     if (FController)
         FController->Close();
     FSettings.Reset();
     FWebView.Reset();
     FController.Reset();
     FEnvironment.Reset();
+    FProcessFailed = false;
 }
 
 bool TWebViewControl::IsCreated() const {
-    return FEnvironment && FController && FWebView && FSettings;
+    return FEnvironment && FController && FWebView && FSettings && !FProcessFailed;
 }
 
 void TWebViewControl::Navigate(const std::wstring& url) {
-    if (FWebView) {
-        FWebView->Navigate(url.c_str());
+    if (FWebView && !FProcessFailed && SUCCEEDED(FWebView->Navigate(url.c_str())))
         return;
-    }
+    // A browser that can't navigate any more is dropped, and a new one takes the address.
+    if (FWebView)
+        EndBrowser();
     FPendingUrl = url;
-    if (FCreating)
+    if (FCreating || !FSelf)
         return;
     FCreating = true;
     auto handler = MakeWebView2Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
@@ -94,6 +107,15 @@ void TWebViewControl::ControllerCreated(HRESULT result, ICoreWebView2Controller*
     if (FAILED(FWebView->get_Settings(&FSettings)))
         FSettings.Reset();
 
+    AddEvents();
+    Resize();
+    FController->put_IsVisible(TRUE);
+    if (GetFocus() == FParent)
+        ParentFocused();
+    Completed(S_OK);
+}
+
+void TWebViewControl::AddEvents() {
     EventRegistrationToken token{};
     FWebView->add_WebMessageReceived(
         MakeWebView2Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
@@ -121,11 +143,52 @@ void TWebViewControl::ControllerCreated(HRESULT result, ICoreWebView2Controller*
             }))
             .Get(),
         &token);
-    Resize();
-    FController->put_IsVisible(TRUE);
-    if (GetFocus() == FParent)
-        ParentFocused();
-    Completed(S_OK);
+    FWebView->add_NavigationStarting(
+        MakeWebView2Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                            ICoreWebView2NavigationStartingEventArgs*>(
+            WhileAlive(FSelf, [](TWebViewControl& control, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                UINT64 id = 0;
+                if (!args || FAILED(args->get_NavigationId(&id)))
+                    return;
+                // An address that can't be read counts as one away from the service.
+                std::u16string address;
+                ReadBrowserString(args, &ICoreWebView2NavigationStartingEventArgs::get_Uri, address);
+                if (control.OnNavigationStarting)
+                    control.OnNavigationStarting(id, address);
+            }))
+            .Get(),
+        &token);
+    FWebView->add_ContentLoading(
+        MakeWebView2Handler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*>(
+            WhileAlive(FSelf, [](TWebViewControl& control, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
+                UINT64 id = 0;
+                if (args && SUCCEEDED(args->get_NavigationId(&id)) && control.OnContentLoading)
+                    control.OnContentLoading(id);
+            }))
+            .Get(),
+        &token);
+    FWebView->add_ProcessFailed(
+        MakeWebView2Handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
+            WhileAlive(FSelf, [](TWebViewControl& control, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                control.ProcessFailed(args);
+            }))
+            .Get(),
+        &token);
+}
+
+void TWebViewControl::ProcessFailed(ICoreWebView2ProcessFailedEventArgs* args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+    if (!args || FAILED(args->get_ProcessFailedKind(&kind)))
+        return;
+    // A frame's process leaves the page itself working.
+    if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED &&
+        kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
+        kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE)
+        return;
+    // Closed at the next navigation, not inside the browser's own event.
+    FProcessFailed = true;
+    if (OnProcessFailed)
+        OnProcessFailed();
 }
 
 void TWebViewControl::Completed(HRESULT result) {
@@ -145,7 +208,12 @@ void TWebViewControl::Completed(HRESULT result) {
     auto alive = weak.lock();
     if (!alive || !*alive || url.empty() || !FWebView)
         return;
-    FWebView->Navigate(url.c_str());
+    if (SUCCEEDED(FWebView->Navigate(url.c_str())))
+        return;
+    // A new browser that refuses its first address counts as one that could not start.
+    EndBrowser();
+    if (OnCreated)
+        OnCreated(E_FAIL);
 }
 
 bool TWebViewControl::PostWebMessageAsJson(const std::wstring& json) {

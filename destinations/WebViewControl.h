@@ -3,6 +3,7 @@
 // environment with the user data folder, then the controller in the window, then the web view.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,10 +20,11 @@ public:
     TWebViewControl& operator=(const TWebViewControl&) = delete;
 
     // Loads url; the first call starts the creation and the page loads once it has completed. A
-    // navigation while the creation runs replaces the address that waits.
+    // navigation while the creation runs replaces the address that waits. A browser whose process
+    // failed, or that refuses the navigation, is closed and created again for it.
     void Navigate(const std::wstring& url);
     const std::wstring& UserDataFolder() const { return FUserDataFolder; }
-    // Environment, controller, web view and settings all exist.
+    // Environment, controller, web view and settings all exist, and the browser's process lives.
     bool IsCreated() const;
     bool PostWebMessageAsJson(const std::wstring& json);
     // Follows the parent's client area.
@@ -44,8 +46,18 @@ public:
     std::function<void(ICoreWebView2WebMessageReceivedEventArgs*)> OnWebMessageReceived;
     std::function<void(ICoreWebView2NewWindowRequestedEventArgs*)> OnNewWindowRequested;
     std::function<void()> OnDocumentTitleChanged;
+    // A navigation starts (again for each redirect), with the browser's id of it and its address.
+    std::function<void(std::uint64_t, const std::u16string&)> OnNavigationStarting;
+    // The document of navigation id replaces the one before.
+    std::function<void(std::uint64_t)> OnContentLoading;
+    // The browser's process failed; its page is gone, and the next navigation creates it again.
+    std::function<void()> OnProcessFailed;
 
 private:
+    void AddEvents();
+    void ProcessFailed(ICoreWebView2ProcessFailedEventArgs* args);
+    // Closes and forgets the browser; the next navigation creates it again.
+    void EndBrowser();
     void EnvironmentCreated(HRESULT result, ICoreWebView2Environment* environment);
     void ControllerCreated(HRESULT result, ICoreWebView2Controller* controller);
     void Completed(HRESULT result);
@@ -54,6 +66,7 @@ private:
     std::wstring FUserDataFolder;
     std::wstring FPendingUrl;
     bool FCreating = false;
+    bool FProcessFailed = false;
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> FEnvironment;
     Microsoft::WRL::ComPtr<ICoreWebView2Controller> FController;
     Microsoft::WRL::ComPtr<ICoreWebView2> FWebView;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program the project's way: a private Wine prefix under build/ (created once),
-# no Wine debug output, the project's own Xvfb display, and a bounded run time.
+# no Wine debug output, the project's own Xvfb display with a window manager, and a bounded run time.
 #   wine-run.sh program.exe [args...]   run it; the exit code is the program's
 #   wine-run.sh --env                   print the environment to use for wine, xdotool and friends
 #   wine-run.sh --stop                  end every program in the prefix and the display
@@ -17,14 +17,28 @@ lock=$root/build/.wine-run.lock
 mkdir -p "$root/build"
 
 display_alive() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+# A window manager has announced itself on the root window (EWMH).
+manager_alive() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Openbox, as on a user's desktop: without a manager Wine waits 2 s on every hide or destroy of a
+# visible window, and there are no title bars or focus rules to test against.
+ensure_manager() {
+  manager_alive && return
+  setsid openbox --sm-disable --config-file "$root/scripts/openbox-rc.xml" \
+    >/dev/null 2>&1 </dev/null 9>&- &
+  for _ in $(seq 100); do manager_alive && return; sleep 0.1; done
+  echo "wine-run: openbox did not start on :$display_number" >&2
+  exit 125
+}
 
 ensure_display() {
-  display_alive && return
-  rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
-  setsid Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null 9>&- &
-  for _ in $(seq 100); do display_alive && return; sleep 0.1; done
-  echo "wine-run: Xvfb did not start on :$display_number" >&2
-  exit 125
+  if ! display_alive; then
+    rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
+    setsid Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null 9>&- &
+    for _ in $(seq 100); do display_alive && break; sleep 0.1; done
+    display_alive || { echo "wine-run: Xvfb did not start on :$display_number" >&2; exit 125; }
+  fi
+  ensure_manager
 }
 
 ensure_prefix() {
@@ -42,6 +56,7 @@ case "${1:-}" in
     exit 0 ;;
   --stop)
     wineserver -k 2>/dev/null || true
+    pkill -f "openbox --sm-disable --config-file $root/scripts/openbox-rc.xml" 2>/dev/null || true
     pkill -f "Xvfb :$display_number( |$)" 2>/dev/null || true
     exit 0 ;;
   "")

@@ -43,10 +43,21 @@ void TJsonLayoutWriter::StartMember(std::u16string_view name) {
     FFirst = false;
 }
 
+void TJsonLayoutWriter::StartItem() {
+    if (!FFirst)
+        FText += ',';
+    FText += "\r\n";
+    Indent();
+    FFirst = false;
+}
+
 void TJsonLayoutWriter::BeginObject() {
+    if (!FArrays.empty() && FArrays.back())
+        StartItem();
     FText += '{';
     ++FLevel;
     FFirst = true;
+    FArrays.push_back(false);
 }
 
 void TJsonLayoutWriter::BeginObject(std::u16string_view name) {
@@ -54,12 +65,35 @@ void TJsonLayoutWriter::BeginObject(std::u16string_view name) {
     BeginObject();
 }
 
-void TJsonLayoutWriter::EndObject() {
+void TJsonLayoutWriter::Close(char bracket) {
     --FLevel;
+    if (!FArrays.empty())
+        FArrays.pop_back();
     FText += "\r\n";
     Indent();
-    FText += '}';
+    FText += bracket;
     FFirst = false;
+}
+
+void TJsonLayoutWriter::EndObject() {
+    Close('}');
+}
+
+void TJsonLayoutWriter::BeginArray(std::u16string_view name) {
+    StartMember(name);
+    FText += '[';
+    ++FLevel;
+    FFirst = true;
+    FArrays.push_back(true);
+}
+
+void TJsonLayoutWriter::EndArray() {
+    Close(']');
+}
+
+void TJsonLayoutWriter::AddItem(std::int32_t value) {
+    StartItem();
+    FText += std::to_string(value);
 }
 
 void TJsonLayoutWriter::Add(std::u16string_view name, std::u16string_view value) {

@@ -12,10 +12,11 @@ set(tagglean_loader_x86 ${TAGGLEAN_WEBVIEW2_LOADER_X86})
 
 # The 64-bit picker comes from the win64 preset's build, brought up to date on every build.
 set(TAGGLEAN_PICKER64_BUILD ${CMAKE_SOURCE_DIR}/build/win64 CACHE PATH "Build folder of the 64-bit picker")
+set(TAGGLEAN_PICKER64_PRESET win64 CACHE STRING "Configure preset of that folder, used when it isn't configured yet")
 set(tagglean_picker64 ${TAGGLEAN_PICKER64_BUILD}/Tagglean.exe)
 add_custom_target(tagglean_picker64
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DBINARY=${TAGGLEAN_PICKER64_BUILD}
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/BuildPicker64.cmake
+          -DPRESET=${TAGGLEAN_PICKER64_PRESET} -P ${CMAKE_CURRENT_SOURCE_DIR}/BuildPicker64.cmake
   BYPRODUCTS ${tagglean_picker64}
   COMMENT "Bringing the 64-bit picker up to date in ${TAGGLEAN_PICKER64_BUILD}"
   USES_TERMINAL)
@@ -23,18 +24,25 @@ add_custom_target(tagglean_picker64
 find_program(TAGGLEAN_STRIP32 i686-w64-mingw32-strip REQUIRED)
 find_program(TAGGLEAN_STRIP64 x86_64-w64-mingw32-strip REQUIRED)
 find_program(TAGGLEAN_ZIP zip REQUIRED)
+# The release presets sign both pickers before they are packed (scripts/release.sh, which brings
+# the certificate in the environment and removes the archives so that they are packed again).
+option(TAGGLEAN_SIGN_PAYLOAD "Sign both pickers with scripts/sign.sh before packing them" OFF)
+set(tagglean_sign "")
+if(TAGGLEAN_SIGN_PAYLOAD)
+  set(tagglean_sign -DSIGN=${CMAKE_SOURCE_DIR}/scripts/sign.sh)
+endif()
 set(tagglean_payloads ${CMAKE_BINARY_DIR}/payload)
 set(tagglean_payload32 ${tagglean_payloads}/Tagglean32.zip)
 set(tagglean_payload64 ${tagglean_payloads}/Tagglean64.zip)
 add_custom_command(OUTPUT ${tagglean_payload32}
   COMMAND ${CMAKE_COMMAND} -DPICKER=$<TARGET_FILE:Tagglean> -DLOADER=${tagglean_loader_x86}
-          -DSTRIP=${TAGGLEAN_STRIP32} -DZIP=${TAGGLEAN_ZIP} -DSTAGE=${tagglean_payloads}/32 -DOUT=${tagglean_payload32}
+          -DSTRIP=${TAGGLEAN_STRIP32} -DZIP=${TAGGLEAN_ZIP} -DSTAGE=${tagglean_payloads}/32 -DOUT=${tagglean_payload32} ${tagglean_sign}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   DEPENDS Tagglean $<TARGET_FILE:Tagglean> ${tagglean_loader_x86} ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   COMMENT "Packing the 32-bit picker")
 add_custom_command(OUTPUT ${tagglean_payload64}
   COMMAND ${CMAKE_COMMAND} -DPICKER=${tagglean_picker64} -DLOADER=${tagglean_loader_x64}
-          -DSTRIP=${TAGGLEAN_STRIP64} -DZIP=${TAGGLEAN_ZIP} -DSTAGE=${tagglean_payloads}/64 -DOUT=${tagglean_payload64}
+          -DSTRIP=${TAGGLEAN_STRIP64} -DZIP=${TAGGLEAN_ZIP} -DSTAGE=${tagglean_payloads}/64 -DOUT=${tagglean_payload64} ${tagglean_sign}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   DEPENDS tagglean_picker64 ${tagglean_picker64} ${tagglean_loader_x64} ${CMAKE_CURRENT_SOURCE_DIR}/PackPayload.cmake
   COMMENT "Packing the 64-bit picker")
@@ -48,7 +56,7 @@ configure_file(${tagglean_payload_rc}.in ${tagglean_payload_rc} COPYONLY)
 set_source_files_properties(${tagglean_payload_rc} PROPERTIES OBJECT_DEPENDS "${tagglean_payload32};${tagglean_payload64}")
 set(tagglean_setup_rc ${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.rc)
 set_source_files_properties(${tagglean_setup_rc} PROPERTIES
-  OBJECT_DEPENDS "${TAGGLEAN_GENERATED}/Tagglean.ico;${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.manifest")
+  OBJECT_DEPENDS "${TAGGLEAN_GENERATED}/Tagglean.ico;${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.manifest;${TAGGLEAN_GENERATED}/Version.h")
 
 add_library(tagglean_installer STATIC TaggleanInstaller.cpp PickerProcesses.cpp PayloadFiles.cpp TaggleanUninstaller.cpp)
 target_include_directories(tagglean_installer PUBLIC .)

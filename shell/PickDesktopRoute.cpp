@@ -77,6 +77,7 @@ void TPickMainForm::StartDesktop(const std::u16string& exePath, const std::u16st
 
 std::u16string TPickMainForm::ChooseProjectFile(const std::u16string& exePath) {
     SetForegroundWindow(FHandle);
+    TFlagScope dialog(FDialogOpen);
     return ChooseProjectFileDialog(FHandle, exePath);
 }
 

@@ -58,6 +58,7 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
     FeedCharacterSets();
     CreateEditor();
     FNotice = std::make_unique<TPickNoticeForm>();
+    FReveal = std::make_unique<TPickReveal>(FHandle);
     FStringsMenu.reset(CreatePopupMenu());
     FTrayMenu = std::make_unique<TPickTrayMenu>();
     // The tray shows the small image of the program's icon.
@@ -65,6 +66,7 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
                                                     GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     FTray = std::make_unique<TPickTrayIcon>(FHandle, WM_PICK_TRAY, trayIcon);
     FHotKeyRegistered = RegisterHotKey(FHandle, kHotKeyId, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'P') != FALSE;
+    RegisterRevealHotKey();
     SetPicking(true);
     if (!FRegistry->Welcomed)
         ShowWelcome();
@@ -73,16 +75,21 @@ TPickMainForm::TPickMainForm(HINSTANCE instance) : FInstance(instance) {
 TPickMainForm::~TPickMainForm() {
     if (FHotKeyRegistered)
         UnregisterHotKey(FHandle, kHotKeyId);
+    FReveal.reset();
     FHook.reset();
     FReader.reset();
-    // The editor outlives the settings below; it must not store its bounds into freed settings.
+    // The editor's events reach the settings and the notice: unbound, and the editor gone with its
+    // browser, before either goes.
+    FEditor->OnProject = nullptr;
+    FEditor->OnLanguage = nullptr;
+    FEditor->OnFailed = nullptr;
     FEditor->OnHide = nullptr;
+    FEditor.reset();
     FHighlight.reset();
     FStringsResult.reset();
     FRegistry.reset();
     KillTimer(FHandle, kModifierTimer);
     KillTimer(FHandle, DesktopTimerId);
-    FEditor.reset();
     FTray.reset();
     FTrayMenu.reset();
     FStringsMenu.reset();
@@ -160,6 +167,7 @@ void TPickMainForm::SaveSettings() {
 }
 
 void TPickMainForm::ReaderResult(std::unique_ptr<TPickResult> result) {
+    if (result->Kind() == pkReveal) return RevealResult(std::move(result));
     if (result->Kind() == pkClick) {
         HandleClick(std::move(result));
         // A click read after picking was turned off may still frame its element; the timer that
@@ -222,6 +230,7 @@ void TPickMainForm::HandleCommand(UINT command) {
     case cmdCtrlAlt: ModifierItemClick(command); break;
     case cmdStart: StartItemClick(); break;
     case cmdQuit: QuitItemClick(); break;
+    case cmdReveal: RevealItemClick(); break;
     default: break;
     }
 }
@@ -240,6 +249,8 @@ LRESULT TPickMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HOTKEY:
         if (wParam == kHotKeyId)
             SetPicking(!Picking());
+        else
+            HandleRevealHotKey(wParam);
         return 0;
     case WM_PICK_MOVE:
         if (Picking())

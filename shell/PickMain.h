@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DesktopWait.h"
@@ -14,6 +15,7 @@
 #include "PickNotice.h"
 #include "PickReaderThread.h"
 #include "PickRegistry.h"
+#include "PickReveal.h"
 #include "PickRoute.h"
 #include "PickTrayIcon.h"
 #include "PickTrayMenu.h"
@@ -25,6 +27,18 @@ constexpr UINT DesktopTimerMs = 500;
 // Destroys the main window once it no longer reaches its form, which may be gone or half built.
 struct TMainWindowDestroyer {
     void operator()(HWND hwnd) const noexcept;
+};
+
+// Holds a flag set while a scope runs, also when it ends with an error.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TFlagScope() { FFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
 };
 
 class TPickMainForm {
@@ -79,6 +93,18 @@ private:
     void DesktopTimerTimer();
     void SetDesktopTimer(bool enabled);
 
+    // Brings the picker's open dialog to the front (PickOpen.cpp).
+    void BringDialogToFront();
+
+    // Reveal and capture (PickRevealCommands.cpp).
+    void RegisterRevealHotKey();
+    void HandleRevealHotKey(WPARAM id);
+    void RevealItemClick();
+    void RevealWindow(HWND target, POINT at);
+    void RevealResult(std::unique_ptr<TPickResult> result);
+    void CaptureHotKey();
+    void CaptureReveal();
+
     void PickingItemClick();
     void ModifierItemClick(UINT command);
     void StartItemClick();
@@ -107,6 +133,9 @@ private:
     bool FStringsMenuOpen = false;
     bool FStringsMenuAgain = false;  // a newer pick's menu is to show when the open one has closed
     bool FHotKeyRegistered = false;
+    std::unique_ptr<TPickReveal> FReveal;
+    bool FRevealHotKeyRegistered = false;
+    bool FCapturePending = false;  // the reveal being read is to be captured
     std::u16string FLastExe;
     TPickPoint FLastPoint;
     bool FHasLastPoint = false;
@@ -114,5 +143,13 @@ private:
     TPickProjectWait FProjectWait;
     // FDesktopPending and the start of its wait; FDesktopTimer polls while it waits.
     TPickDesktopWait FDesktopWait;
+    // One of the picker's own modal dialogs (the destination question, the project-file dialog) is
+    // open: its loop dispatches further picks, which must not open a second one.
+    bool FDialogOpen = false;
+    // The application whose page the editor window shows: its language choices go to its record.
+    std::u16string FEditorExe;
+    // The string last sent to the editor window with a navigation; it opens in the default
+    // browser when the editor's browser can't start.
+    std::optional<TPickPending> FEditorPick;
     UINT FTaskbarCreated = 0;
 };

@@ -13,6 +13,7 @@
 #include "PickMessages.h"
 #include "PickPlaceWin.h"
 #include "Texts.h"
+#include "WebAddress.h"
 #include "WideText.h"
 
 namespace {
@@ -23,9 +24,24 @@ TPickPoint CursorPoint() {
     return {cursor.x, cursor.y};
 }
 
+// The task dialog and the file dialog are both dialog-class windows of this thread.
+BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
+    wchar_t className[16]{};
+    GetClassNameW(window, className, 16);
+    if (!IsWindowVisible(window) || lstrcmpW(className, L"#32770") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 }  // namespace
 
 void TPickMainForm::HandleClick(std::unique_ptr<TPickResult> result) {
+    if (FDialogOpen) {
+        // The user answers one question at a time; the pick only brings it back to the front.
+        BringDialogToFront();
+        return;
+    }
     FLastPoint = result->Point();
     FHasLastPoint = true;
     // The frame first: hiding the last notice repaints what lay under it, and the user waits for
@@ -49,6 +65,13 @@ void TPickMainForm::HandleClick(std::unique_ptr<TPickResult> result) {
         ShowStringsMenu(std::move(result));
         break;
     }
+}
+
+void TPickMainForm::BringDialogToFront() {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (dialog)
+        SetForegroundWindow(dialog);
 }
 
 void TPickMainForm::ShowStringsMenu(std::unique_ptr<TPickResult> result) {
@@ -98,6 +121,12 @@ void TPickMainForm::StringItemClick(const std::shared_ptr<TPickResult>& result, 
 void TPickMainForm::OpenPick(const TPickResult& result, size_t index) {
     FHighlight->Hide();
     const TPickString& picked = result.Strings().at(index);
+    if (result.ExePath.empty()) {
+        // Without the program's path there is no record to keep the choices in; an empty key
+        // would be one record shared by every such application.
+        ShowNotice(LoadText(TextId::PickNoProgramNotice));
+        return;
+    }
     // Copies: a further pick handled while the question or a dialog is open may free the result.
     const std::u16string exePath = result.ExePath;
     const std::int32_t id = picked.Id;
@@ -132,6 +161,7 @@ void TPickMainForm::OpenPick(const TPickResult& result, size_t index) {
 }
 
 TPickDestination TPickMainForm::AskDestination(const std::u16string& exePath) {
+    TFlagScope dialog(FDialogOpen);
     return AskDestinationDialog(exePath);
 }
 
@@ -139,6 +169,8 @@ void TPickMainForm::OpenInEditor(const std::u16string& exePath, std::int32_t id,
                                  const std::u16string& detected, const TPickPlace& place) {
     const TPickApp& app = FRegistry->Get(exePath);
     if (!app.Project.empty()) {
+        FEditorExe = exePath;
+        FEditorPick = TPickPending{exePath, id, text, place, app.Project, detected};
         FEditor->PlaceNear(place, FRegistry->EditorBounds);
         FEditor->OpenString(app.Project, id, text, app.Language, app.LanguageFixed, detected);
         return;
@@ -149,6 +181,8 @@ void TPickMainForm::OpenInEditor(const std::u16string& exePath, std::int32_t id,
 
 void TPickMainForm::ChooseProjectOf(const std::u16string& exePath, const TPickPlace& place) {
     FProjectWait.StartChoosing(exePath);
+    FEditorExe = exePath;
+    FEditorPick.reset();
     FEditor->PlaceNear(place, FRegistry->EditorBounds);
     FEditor->ChooseProject(exePath);
 }
@@ -160,6 +194,11 @@ void TPickMainForm::OpenInBrowser(const std::u16string& exePath, std::int32_t id
         return;
     }
     std::u16string url = GetGridUrl(FRegistry->TranslateUrl, app->Project, id);
+    if (!IsWebAddress(url)) {
+        // The shell is never given another scheme; the user learns why nothing opens.
+        ShowNotice(LoadText(TextId::TranslateUrlNotWebNotice));
+        return;
+    }
     ShowNotice(LoadText(TextId::WebView2BrowserNotice));
     OpenExternal(url);
 }
@@ -183,14 +222,20 @@ void TPickMainForm::EditorProject(const std::u16string& guid, const std::u16stri
 }
 
 void TPickMainForm::EditorLanguage(const std::u16string& language, bool fixed) {
-    if (FLastExe.empty())
+    // The page's language belongs to the application it shows, not to the one picked last.
+    if (FEditorExe.empty())
         return;
-    if (ApplyEditorLanguage(FRegistry->Get(FLastExe), language, fixed))
+    if (ApplyEditorLanguage(FRegistry->Get(FEditorExe), language, fixed))
         SaveSettings();
 }
 
 void TPickMainForm::EditorFailed() {
-    if (std::optional<TPickPending> pick = FProjectWait.Failed())
+    std::optional<TPickPending> pick = FProjectWait.Failed();
+    if (!pick)
+        pick.swap(FEditorPick);
+    FEditorPick.reset();
+    // The string the editor could not show opens in the browser, as the notice promises.
+    if (pick)
         OpenInBrowser(pick->ExePath, pick->Id);
     else
         ShowNotice(LoadText(TextId::WebView2BrowserNotice));
@@ -241,6 +286,8 @@ void TPickMainForm::DestinationItemClick(UINT command) {
 
 void TPickMainForm::SignOutItemClick() {
     FProjectWait.SignOut();
+    FEditorExe.clear();
+    FEditorPick.reset();
     FEditor->PlaceNear(TPickPlace::FromPoint(CursorPoint()), FRegistry->EditorBounds);
     FEditor->SignOut();
 }

@@ -43,6 +43,7 @@ TPickTrayMenu::TPickTrayMenu() : FMenu(CreatePopupMenu()) {
     AddItem(modifiers, cmdCtrlAlt, TextId::TrayCtrlAltItem, true);
 
     AddItem(menu, cmdPicking, TextId::TrayPickingItem);
+    AddItem(menu, cmdReveal, TextId::TrayRevealItem);
     AddSeparator(menu);
     AddItem(menu, cmdEditor, TextId::TrayEditorItem);
     AddItem(menu, cmdProject, TextId::TrayProjectItem);

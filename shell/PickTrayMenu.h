@@ -18,6 +18,7 @@ enum TPickTrayCommand : UINT {
     cmdCtrlAlt,      // tag pmCtrlAlt (1)
     cmdStart,
     cmdQuit,
+    cmdReveal,
     cmdFirstString = 1000,  // items of the strings menu: cmdFirstString + index
 };
 

@@ -11,7 +11,7 @@ import tempfile
 import time
 
 from capture_support import SampleApp, build_dir
-from picker_support import (DIALOG_CLASS, MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, read_settings,
+from picker_support import (DIALOG_CLASS, MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, menu_keys, read_settings,
                             settings_file, windows_path)
 from winetest import Session, wait_until
 
@@ -109,14 +109,14 @@ class Scene:
 
     def tray_items(self):
         """Which items of the tray menu are enabled, read from the screen: enabled captions are
-        drawn black, disabled ones grey. Picking, editor, project, destinations, sign-out, pick with,
-        start, quit."""
+        drawn black, disabled ones grey. Picking, reveal, editor, project, destinations, sign-out, pick
+        with, start, quit."""
         self.session.xdotool('mousemove', 700, 200)
         assert self.tool.post(MAIN_CLASS, WM_PICK_TRAY, 0, WM_RBUTTONUP)
         _, left, top, right, bottom = self.picker.wait_shown(MENU_CLASS)
         time.sleep(0.5)
         rows = menu_rows(self.session, left, top, right, bottom)
-        self.session.xdotool('key', 'Escape')
+        menu_keys(self.session, self.tool, ['Escape'])
         self.picker.wait_hidden(MENU_CLASS)
         return rows
 
@@ -183,7 +183,7 @@ def first_picks_and_the_desktop(session, folder):
         # Before any pick: the editor, project and destination items are disabled; so is signing
         # out, since there is no WebView2 here.
         items = scene.tray_items()
-        assert items == [True, False, False, False, False, True, True, True], items
+        assert items == [True, True, False, False, False, False, True, True, True], items
 
         # The first pick asks; Esc opens nothing and stores nothing, and the next pick asks again.
         scene.pick('open')
@@ -193,22 +193,14 @@ def first_picks_and_the_desktop(session, folder):
         assert not scene.record.lines(), 'nothing was started or sent'
 
         # Varnoden Desktop, chosen with the keyboard, is stored. This pick comes from the strings
-        # menu, and a further pick while the question is open (its menu closed without a choice)
-        # neither frees nor changes it. The desktop isn't running and the stored project file is
-        # gone: the one next to the application replaces it, is saved, and the started tool takes
-        # the string, which ends the "Opening" notice.
+        # menu, and a further pick while the question is open only brings the question to the
+        # front: it neither opens a menu nor changes the pick. The desktop isn't running and the
+        # stored project file is gone: the one next to the application replaces it, is saved, and
+        # the started tool takes the string, which ends the "Opening" notice.
         scene.pick('three')
-        scene.picker.wait_shown(MENU_CLASS)
-        time.sleep(0.5)
-        for key in ['Down', 'Down', 'Return']:
-            session.xdotool('key', key)
-            time.sleep(0.3)
+        menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
         wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1, timeout=20, what='the question')
         scene.pick('several')
-        scene.picker.wait_shown(MENU_CLASS)
-        time.sleep(0.5)
-        session.xdotool('key', 'Escape')
-        scene.picker.wait_hidden(MENU_CLASS)
         scene.answer_question(['Down', 'Return'])
         wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
         wait_until(lambda: scene.record.payloads(), timeout=60, what='the string reaching the started tool')
@@ -230,9 +222,7 @@ def first_picks_and_the_desktop(session, folder):
         scene.picker.wait_shown(MENU_CLASS)
         time.sleep(0.5)
         assert len(menu_rows(session, *scene.tool.rect(MENU_CLASS)[1:])) == 3
-        for key in ['Down', 'Down', 'Return']:
-            session.xdotool('key', key)
-            time.sleep(0.3)
+        menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
         wait_until(lambda: len(scene.record.payloads()) == 3, timeout=20, what='the chosen string')
         assert scene.record.payloads()[2]['si'] == 507, scene.record.payloads()[2]
 
@@ -244,9 +234,7 @@ def first_picks_and_the_desktop(session, folder):
         scene.pick('several')
         wait_until(lambda: (r := scene.tool.rect(MENU_CLASS)) and r[0] == 1 and
                    len(menu_rows(session, *r[1:])) == 2, timeout=15, what='the menu of the newer pick')
-        for key in ['Down', 'Return']:
-            session.xdotool('key', key)
-            time.sleep(0.3)
+        menu_keys(session, scene.tool, ['Down', 'Return'])
         wait_until(lambda: len(scene.record.payloads()) == 4, timeout=20, what='the newer pick\'s string')
         assert scene.record.payloads()[3]['si'] == 503, scene.record.payloads()[3]
 
@@ -276,7 +264,7 @@ def first_picks_and_the_desktop(session, folder):
 
         # After a pick the destination submenu is enabled, and its items store the choice.
         items = scene.tray_items()
-        assert items == [True, False, False, True, False, True, True, True], items
+        assert items == [True, True, False, False, True, False, True, True, True], items
         scene.picker.command(CMD_TRANSLATE)
         wait_until(lambda: scene.app_record().get('destination') == 'translate', timeout=10, what='Cloud stored')
         scene.picker.command(CMD_DESKTOP)

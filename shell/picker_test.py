@@ -6,7 +6,7 @@ import time
 
 from capture_support import SampleApp, build_dir
 from picker_support import (CMD_CTRL, CMD_CTRL_ALT, HIGHLIGHT_CLASS, NOTICE_CLASS, Picker,
-                            read_settings, settings_file)
+                            menu_keys, read_settings, settings_file)
 from winetest import Session, wait_until
 
 MENU_CLASS = '#32768'  # the system's class of popup menus
@@ -76,7 +76,7 @@ def main():
         ctrl_click(session, app.center('several'))
         _, left, top, right, bottom = picker.wait_shown(MENU_CLASS)
         assert right - left > 0 and bottom - top > 0
-        session.xdotool('key', 'Escape')
+        menu_keys(session, picker.tool, ['Escape'])
         picker.wait_hidden(MENU_CLASS, timeout=5)
 
         # Ctrl+Alt+P turns picking off: the next Ctrl+click reaches the application. Wine delivers

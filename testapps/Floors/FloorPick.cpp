@@ -1,4 +1,4 @@
-// Floor of the pick latency: on each Ctrl+click, a fixed WM_COPYDATA to the desktop tool's main
+// Bare floor of the pick latency: on each Ctrl+click, a fixed WM_COPYDATA to the desktop tool's main
 // window, with nothing read, decoded or looked up in between.
 #include "FloorHook.h"
 

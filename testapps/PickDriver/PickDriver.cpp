@@ -8,6 +8,10 @@
 //       move: with Ctrl held, moves onto X1 Y1 and X2 Y2 in turn; click: Ctrl+clicks X1 Y1. After
 //       each, waits until the visible window of CLASS covers the point, prints "frame <microseconds>"
 //       (or "missed")
+//   ... --trips PROGRAM
+//       after latency or frames: also reads the round-trip counters of the counting build PROGRAM
+//       (testapps/RoundTrips) before each step and after the last, and prints one line a step,
+//       "trips" and the counts of each kind that the step made
 //   PickDriver soak N FIRST OX OY CX CY SX SY
 //       picks FIRST .. FIRST+N-1 over a text with an id (O), one without (C) and one with several
 //       (S): moves onto O and C, clicks on C and O, and each 100th pick the strings menu at S,
@@ -19,13 +23,54 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "MeasureClock.h"
+#include "RoundTrips/RoundTripCounts.h"
 
 namespace {
 
 constexpr DWORD SettleMs = 60;  // more than the hook's 50 ms between moves
 constexpr DWORD WaitMs = 5000;
+
+// The counters of a counting build, read at the start of each step; no lines without one.
+class TTrips {
+public:
+    explicit TTrips(const char* program) {
+        if (!program) return;
+        std::wstring name(program, program + std::strlen(program));
+        FSection = OpenFileMappingW(FILE_MAP_READ, FALSE, RoundTripSectionName(name).c_str());
+        if (FSection) FCounts = static_cast<const TRoundTripCounts*>(MapViewOfFile(FSection, FILE_MAP_READ, 0, 0, 0));
+        if (!FCounts) std::printf("no-trips %s\n", program);
+    }
+    ~TTrips() {
+        if (FCounts) UnmapViewOfFile(FCounts);
+        if (FSection) CloseHandle(FSection);
+    }
+    TTrips(const TTrips&) = delete;
+    TTrips& operator=(const TTrips&) = delete;
+
+    void Mark() {
+        if (!FCounts) return;
+        TRoundTripCounts now{};
+        for (int kind = 0; kind < rtCount; ++kind) now.Counts[kind] = FCounts->Counts[kind];
+        FMarks.push_back(now);
+    }
+    // One line a step: what was counted between its mark and the next.
+    void Print() const {
+        for (size_t step = 1; step < FMarks.size(); ++step) {
+            std::printf("trips");
+            for (int kind = 0; kind < rtCount; ++kind)
+                std::printf(" %lld", static_cast<long long>(FMarks[step].Counts[kind] - FMarks[step - 1].Counts[kind]));
+            std::printf("\n");
+        }
+    }
+
+private:
+    HANDLE FSection = nullptr;
+    const TRoundTripCounts* FCounts = nullptr;
+    std::vector<TRoundTripCounts> FMarks;
+};
 
 void Send(INPUT input) { SendInput(1, &input, sizeof input); }
 
@@ -100,11 +145,12 @@ unsigned long long LineAt(const std::string& text, size_t index) {
     return std::strtoull(text.c_str() + start, nullptr, 10);
 }
 
-int Latency(int count, int x, int y, const char* stamps) {
+int Latency(int count, int x, int y, const char* stamps, TTrips& trips) {
     MoveTo(x, y);
     Sleep(SettleMs);
     size_t seen = CountLines(ReadShared(stamps));
     for (int i = 0; i < count; ++i) {
+        trips.Mark();
         unsigned long long clicked = MicrosecondsNow();
         CtrlClick();
         std::string text;
@@ -120,6 +166,8 @@ int Latency(int count, int x, int y, const char* stamps) {
         // What arrives late for a missed click is not counted against the next one.
         seen = CountLines(ReadShared(stamps));
     }
+    trips.Mark();
+    trips.Print();
     return 0;
 }
 
@@ -128,7 +176,7 @@ bool Covers(HWND window, POINT point) {
     return IsWindowVisible(window) && GetWindowRect(window, &rect) && PtInRect(&rect, point);
 }
 
-int Frames(bool moves, int count, POINT first, POINT second, const wchar_t* windowClass) {
+int Frames(bool moves, int count, POINT first, POINT second, const wchar_t* windowClass, TTrips& trips) {
     HWND frame = nullptr;
     WaitFor([&] { return (frame = FindWindowW(windowClass, nullptr)) != nullptr; }, WaitMs, false);
     if (!frame) {
@@ -142,6 +190,7 @@ int Frames(bool moves, int count, POINT first, POINT second, const wchar_t* wind
     }
     for (int i = 0; i < count; ++i) {
         POINT target = moves && i % 2 ? second : first;
+        trips.Mark();
         unsigned long long started = 0;
         if (moves) {
             started = MicrosecondsNow();
@@ -165,6 +214,8 @@ int Frames(bool moves, int count, POINT first, POINT second, const wchar_t* wind
         }
         Sleep(SettleMs);
     }
+    trips.Mark();
+    trips.Print();
     if (moves) Key(VK_CONTROL, false);
     return 0;
 }
@@ -206,11 +257,19 @@ int Soak(int count, int first, POINT withId, POINT withoutId, POINT several) {
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     auto number = [&](int index) { return std::atoi(argv[index]); };
-    if (mode == "latency" && argc == 6) return Latency(number(2), number(3), number(4), argv[5]);
+    // Strips a trailing "--trips PROGRAM".
+    const char* counted = nullptr;
+    if (argc > 3 && std::string(argv[argc - 2]) == "--trips") {
+        counted = argv[argc - 1];
+        argc -= 2;
+    }
+    TTrips trips(counted);
+    if (mode == "latency" && argc == 6) return Latency(number(2), number(3), number(4), argv[5], trips);
     if (mode == "frames" && argc == 9) {
         std::string kind = argv[2];
         std::wstring windowClass(argv[8], argv[8] + std::strlen(argv[8]));
-        return Frames(kind == "move", number(3), {number(4), number(5)}, {number(6), number(7)}, windowClass.c_str());
+        return Frames(kind == "move", number(3), {number(4), number(5)}, {number(6), number(7)}, windowClass.c_str(),
+                      trips);
     }
     if (mode == "soak" && argc == 10)
         return Soak(number(2), number(3), {number(4), number(5)}, {number(6), number(7)}, {number(8), number(9)});

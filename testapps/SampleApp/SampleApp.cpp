@@ -1,6 +1,8 @@
 // A sample in-context application for the picker's tests: buttons and labels whose texts carry
-// hidden ids, texts with two and three ids, one without, and a label that draws its own text and is
-// reachable only through the in-context protocol. It prints what it sees on stdout.
+// hidden ids, texts with two and three ids, one without, a label that draws its own text and is
+// reachable only through the in-context protocol, a status text drawn on the main window itself
+// (no window of its own), and a counter whose text changes with each click of Cancel. It prints
+// what it sees on stdout.
 //   SampleApp [--chars 200C,200D,202C,202D] [--at X Y] [--protocol answer|off|silent|refuse|slow:MS|slow-once:MS]
 //             [--language-module PATH]
 #include <windows.h>
@@ -21,6 +23,11 @@ THiddenId Ids;
 std::map<HWND, std::string> ControlNames;
 std::wstring DrawnText;
 HWND DrawnLabel = nullptr;
+std::wstring StatusText;
+const RECT StatusRect{20, 190, 280, 214};  // client coordinates of the main window
+HWND Counter = nullptr;
+HWND CancelButton = nullptr;
+int Clicks = 0;
 
 std::wstring WithId(const wchar_t* text, int id) {
     std::u16string injected = Ids.Inject(std::u16string(text, text + wcslen(text)), id);
@@ -41,7 +48,27 @@ LRESULT CALLBACK DrawnLabelProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+std::wstring CounterText() {
+    return WithId((L"Clicked " + std::to_wstring(Clicks) + L" times").c_str(), 509);
+}
+
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT rect = StatusRect;
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, StatusText.c_str(), static_cast<int>(StatusText.size()), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == CancelButton && HIWORD(wParam) == BN_CLICKED) {
+        ++Clicks;
+        SetWindowTextW(Counter, CounterText().c_str());
+        std::printf("counter %d\n", Clicks);
+        std::fflush(stdout);
+        return 0;
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -68,7 +95,13 @@ bool TextsAt(HWND mainWindow, POINT point, RECT& rect, std::vector<std::wstring>
     }
     if (!window || (window != mainWindow && GetAncestor(window, GA_ROOT) != mainWindow)) return false;
     GetWindowRect(window, &rect);
-    if (window == DrawnLabel) {
+    POINT client = point;
+    ScreenToClient(mainWindow, &client);
+    if (window == mainWindow && PtInRect(&StatusRect, client)) {
+        rect = StatusRect;
+        MapWindowPoints(mainWindow, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        texts.push_back(StatusText);
+    } else if (window == DrawnLabel) {
         texts.push_back(DrawnText);
     } else {
         wchar_t text[512] = {};
@@ -138,13 +171,15 @@ int main(int argc, char** argv) {
                                       nullptr, nullptr, instance, nullptr);
     ControlNames[mainWindow] = "main";
     AddControl(mainWindow, "open", L"BUTTON", WithId(L"&Open", 501), 20, 20, 120, 30);
-    AddControl(mainWindow, "cancel", L"BUTTON", L"Cancel", 160, 20, 120, 30);
+    CancelButton = AddControl(mainWindow, "cancel", L"BUTTON", L"Cancel", 160, 20, 120, 30);
     AddControl(mainWindow, "name", L"STATIC", WithId(L"Name:", 502), 20, 70, 200, 24);
     AddControl(mainWindow, "several", L"STATIC", WithId(L"Save", 503) + WithId(L" all files", 504), 20, 110, 260, 24);
     AddControl(mainWindow, "three", L"STATIC", WithId(L"Copy", 506) + WithId(L" & paste", 507) + WithId(L" here", 508),
                300, 70, 160, 24);
     DrawnText = WithId(L"Drawn", 505);
     DrawnLabel = AddControl(mainWindow, "drawn", L"TaggleanSampleDrawnLabel", L"", 20, 150, 260, 24);
+    Counter = AddControl(mainWindow, "counter", L"STATIC", CounterText(), 300, 110, 160, 24);
+    StatusText = WithId(L"Ready", 510);
 
     bool serve = true;
     auto options = ParseProtocol(protocol, serve);
@@ -160,6 +195,9 @@ int main(int argc, char** argv) {
         GetWindowRect(control, &rect);
         std::printf("control %s %ld %ld %ld %ld\n", name.c_str(), rect.left, rect.top, rect.right, rect.bottom);
     }
+    RECT status = StatusRect;
+    MapWindowPoints(mainWindow, nullptr, reinterpret_cast<POINT*>(&status), 2);
+    std::printf("control status %ld %ld %ld %ld\n", status.left, status.top, status.right, status.bottom);
     std::printf("ready %lu\n", GetCurrentProcessId());
     std::fflush(stdout);
 

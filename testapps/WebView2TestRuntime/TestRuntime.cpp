@@ -2,8 +2,10 @@
 // in place of Microsoft's loader. It is no browser: each web view is a plain child window that
 // shows the address it was sent to. It writes every navigation, every posted message and every
 // focus move to WebView2TestRuntime.log beside it, and takes the page's side on WM_COPYDATA
-// commands (TestRuntimeControl.h): web messages, new-window requests and title changes. Never
-// shipped.
+// commands (TestRuntimeControl.h): web messages, new-window requests, title changes, the page's
+// own navigations and failures of the browser's process. A navigation of the program is raised
+// (NavigationStarting, ContentLoading) from the message loop and logged once it has been, so a
+// test that waits for its log line talks to the new document. Never shipped.
 #include <windows.h>
 #include <objbase.h>
 
@@ -155,7 +157,7 @@ private:
 
 class TNewWindowArgs : public TObject<ICoreWebView2NewWindowRequestedEventArgs> {
 public:
-    explicit TNewWindowArgs(std::wstring uri) : FUri(std::move(uri)) {}
+    TNewWindowArgs(std::wstring uri, BOOL userInitiated) : FUri(std::move(uri)), FUserInitiated(userInitiated) {}
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
         *uri = CoTaskString(FUri);
         return S_OK;
@@ -164,11 +166,60 @@ public:
         Handled = handled;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* userInitiated) override {
+        *userInitiated = FUserInitiated;
+        return S_OK;
+    }
     BOOL Handled = FALSE;
 
 private:
     std::wstring FUri;
+    BOOL FUserInitiated;
 };
+
+class TNavigationStartingArgs : public TObject<ICoreWebView2NavigationStartingEventArgs> {
+public:
+    TNavigationStartingArgs(std::wstring uri, UINT64 id) : FUri(std::move(uri)), FId(id) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+        *uri = CoTaskString(FUri);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = FId;
+        return S_OK;
+    }
+
+private:
+    std::wstring FUri;
+    UINT64 FId;
+};
+
+class TContentLoadingArgs : public TObject<ICoreWebView2ContentLoadingEventArgs> {
+public:
+    explicit TContentLoadingArgs(UINT64 id) : FId(id) {}
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = FId;
+        return S_OK;
+    }
+
+private:
+    UINT64 FId;
+};
+
+class TProcessFailedArgs : public TObject<ICoreWebView2ProcessFailedEventArgs> {
+public:
+    explicit TProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : FKind(kind) {}
+    HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+        *kind = FKind;
+        return S_OK;
+    }
+
+private:
+    COREWEBVIEW2_PROCESS_FAILED_KIND FKind;
+};
+
+// A browser whose process has gone answers every call so.
+constexpr HRESULT ProcessGone = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
 class TWebView;
 LRESULT CALLBACK WebViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -198,15 +249,57 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
-        FUrl = uri ? uri : L"";
-        Log(L"#" + std::to_wstring(FNumber) + L" navigate " + FUrl);
-        SetWindowTextW(Window, Caption().c_str());
-        InvalidateRect(Window, nullptr, TRUE);
+        if (FDead)
+            return ProcessGone;
+        std::wstring url = uri ? uri : L"";
+        UINT64 id = ++FLastNavigation;
+        ComPtr<TWebView> self(this);
+        RunLater([self, url, id] {
+            if (self->FDead || !self->Window)
+                return;
+            self->Load(url, id);
+            Log(L"#" + std::to_wstring(self->FNumber) + L" navigate " + url);
+        });
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override {
+        if (FDead)
+            return ProcessGone;
         Log(L"#" + std::to_wstring(FNumber) + L" post " + (json ? json : L""));
         return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+        FStartingHandlers.emplace_back(handler);
+        token->value = FStartingHandlers.size();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                                 EventRegistrationToken* token) override {
+        FLoadingHandlers.emplace_back(handler);
+        token->value = FLoadingHandlers.size();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                                EventRegistrationToken* token) override {
+        FFailedHandlers.emplace_back(handler);
+        token->value = FFailedHandlers.size();
+        return S_OK;
+    }
+
+    // A navigation starts and its document replaces the shown one.
+    void Load(const std::wstring& url, UINT64 id) {
+        ComPtr<TNavigationStartingArgs> starting;
+        starting.Attach(new TNavigationStartingArgs(url, id));
+        for (auto& handler : std::vector(FStartingHandlers))
+            handler->Invoke(this, starting.Get());
+        FUrl = url;
+        SetWindowTextW(Window, Caption().c_str());
+        InvalidateRect(Window, nullptr, TRUE);
+        ComPtr<TContentLoadingArgs> loading;
+        loading.Attach(new TContentLoadingArgs(id));
+        for (auto& handler : std::vector(FLoadingHandlers))
+            handler->Invoke(this, loading.Get());
     }
     HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
@@ -241,15 +334,36 @@ public:
             ComPtr<TWebMessageArgs> args;
             args.Attach(new TWebMessageArgs(text.substr(0, split), text.substr(split + 1)));
             for (auto& handler : std::vector(FMessageHandlers))
-                handler->Invoke(this, args.Get());
+                if (FAILED(handler->Invoke(this, args.Get())))
+                    Log(L"#" + std::to_wstring(FNumber) + L" message handler failed");
             return true;
         }
-        if (command == twcNewWindow) {
+        if (command == twcNewWindow || command == twcScriptWindow) {
             ComPtr<TNewWindowArgs> args;
-            args.Attach(new TNewWindowArgs(text));
+            args.Attach(new TNewWindowArgs(text, command == twcNewWindow));
             for (auto& handler : std::vector(FNewWindowHandlers))
                 handler->Invoke(this, args.Get());
             Log(L"#" + std::to_wstring(FNumber) + L" newwindow handled " + std::to_wstring(args->Handled));
+            return true;
+        }
+        if (command == twcNavigate) {
+            Load(text, ++FLastNavigation);
+            Log(L"#" + std::to_wstring(FNumber) + L" page navigate " + text);
+            return true;
+        }
+        if (command == twcProcessFailed) {
+            auto kind = static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(_wtoi(text.c_str()));
+            FDead = FDead || kind <= COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE;
+            Log(L"#" + std::to_wstring(FNumber) + L" process failed " + text);
+            ComPtr<TProcessFailedArgs> args;
+            args.Attach(new TProcessFailedArgs(kind));
+            for (auto& handler : std::vector(FFailedHandlers))
+                handler->Invoke(this, args.Get());
+            return true;
+        }
+        if (command == twcDie) {
+            FDead = true;
+            Log(L"#" + std::to_wstring(FNumber) + L" died");
             return true;
         }
         if (command == twcTitle) {
@@ -276,12 +390,19 @@ public:
 
     HWND Window = nullptr;
     int Number() const { return FNumber; }
+    // Closed by its controller: navigations still queued are dropped.
+    void End() { FDead = true; }
 
 private:
     std::wstring Caption() const { return L"#" + std::to_wstring(FNumber) + L" " + FUrl; }
 
     int FNumber;
+    UINT64 FLastNavigation = 0;
+    bool FDead = false;
     std::wstring FUrl, FTitle;
+    std::vector<ComPtr<ICoreWebView2NavigationStartingEventHandler>> FStartingHandlers;
+    std::vector<ComPtr<ICoreWebView2ContentLoadingEventHandler>> FLoadingHandlers;
+    std::vector<ComPtr<ICoreWebView2ProcessFailedEventHandler>> FFailedHandlers;
     std::vector<ComPtr<ICoreWebView2WebMessageReceivedEventHandler>> FMessageHandlers;
     std::vector<ComPtr<ICoreWebView2NewWindowRequestedEventHandler>> FNewWindowHandlers;
     std::vector<ComPtr<ICoreWebView2DocumentTitleChangedEventHandler>> FTitleHandlers;
@@ -333,6 +454,10 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Close() override {
+        if (FWebView) {
+            Log(L"#" + std::to_wstring(FWebView->Number()) + L" closed");
+            FWebView->End();
+        }
         FWebView.Reset();
         return S_OK;
     }

@@ -15,6 +15,10 @@ enum TTestWebViewCommand : ULONG_PTR {
     twcWebMessage = 1,  // "<source address>\n<JSON text>"; a source of "!" makes get_Source fail
     twcNewWindow = 2,   // the requested address
     twcTitle = 3,       // the new document title
+    twcNavigate = 4,    // the page itself navigates to the address (a link followed, a script)
+    twcScriptWindow = 5,  // a new-window request that no user started, for the address
+    twcProcessFailed = 6,  // the browser reports a failed process of the kind given in decimal
+    twcDie = 7,         // the browser's process ends without a word: later calls fail
 };
 
 namespace testruntime {

@@ -2,6 +2,9 @@
 //   WebViewDriver message <n> <source address> <JSON>   a web message from the page
 //   WebViewDriver newwindow <n> <address>               the page asks for a new window
 //   WebViewDriver title <n> <title>                     the page's title changed
+//   WebViewDriver navigate <n> <address>                the page itself navigates there
+//   WebViewDriver scriptwindow <n> <address>            a script asks for a new window
+//   WebViewDriver processfailed <n> <kind>              a process of the browser failed
 //   WebViewDriver find <n>                              exit 0 when web view n exists
 // Exit code 0 when delivered, 1 when the web view is not there, 2 on bad usage.
 #include <windows.h>
@@ -23,6 +26,12 @@ int wmain(int argc, wchar_t** argv) {
         return SendTestWebViewCommand(webView, twcWebMessage, std::wstring(argv[3]) + L"\n" + argv[4]) ? 0 : 1;
     if (command == L"newwindow" && argc == 4)
         return SendTestWebViewCommand(webView, twcNewWindow, argv[3]) ? 0 : 1;
+    if (command == L"navigate" && argc == 4)
+        return SendTestWebViewCommand(webView, twcNavigate, argv[3]) ? 0 : 1;
+    if (command == L"scriptwindow" && argc == 4)
+        return SendTestWebViewCommand(webView, twcScriptWindow, argv[3]) ? 0 : 1;
+    if (command == L"processfailed" && argc == 4)
+        return SendTestWebViewCommand(webView, twcProcessFailed, argv[3]) ? 0 : 1;
     if (command == L"title" && argc == 4)
         return SendTestWebViewCommand(webView, twcTitle, argv[3]) ? 0 : 1;
     return 2;

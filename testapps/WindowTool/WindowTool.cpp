@@ -5,8 +5,12 @@
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8
+//   WindowTool shown <class>                             number of visible top-level windows of that
+//                                                        class, then their texts, one a line
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
 //                                                        file: a stand-in for the default browser
+//   WindowTool clipboard <file>                          "dib width height" of the clipboard's bitmap,
+//                                                        and its "PNG" format's bytes written to file
 // Exit code 0 when the window or process was found, 1 when not, 2 on bad usage.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -82,6 +86,52 @@ int Record(int argc, wchar_t** argv) {
     return 0;
 }
 
+struct ShownCount {
+    const wchar_t* className;
+    int count;
+    std::wstring texts;
+};
+
+BOOL CALLBACK CountShown(HWND hwnd, LPARAM context) {
+    auto* shown = reinterpret_cast<ShownCount*>(context);
+    wchar_t className[256]{};
+    GetClassNameW(hwnd, className, 256);
+    if (!IsWindowVisible(hwnd) || _wcsicmp(className, shown->className) != 0)
+        return TRUE;
+    wchar_t text[512]{};
+    GetWindowTextW(hwnd, text, 512);
+    ++shown->count;
+    shown->texts += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
+int Clipboard(const wchar_t* fileName) {
+    if (!OpenClipboard(nullptr))
+        return 1;
+    int found = 1;
+    if (HGLOBAL dib = GetClipboardData(CF_DIB)) {
+        if (const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib))) {
+            wprintf(L"dib %ld %ld\n", header->biWidth, header->biHeight < 0 ? -header->biHeight : header->biHeight);
+            GlobalUnlock(dib);
+            found = 0;
+        }
+    }
+    UINT pngFormat = RegisterClipboardFormatW(L"PNG");
+    if (HGLOBAL png = pngFormat ? GetClipboardData(pngFormat) : nullptr) {
+        if (const void* bytes = GlobalLock(png)) {
+            HANDLE file = CreateFileW(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                DWORD written = 0;
+                WriteFile(file, bytes, static_cast<DWORD>(GlobalSize(png)), &written, nullptr);
+                CloseHandle(file);
+            }
+            GlobalUnlock(png);
+        }
+    }
+    CloseClipboard();
+    return found;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -101,6 +151,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"record")
         return Record(argc, argv);
+    if (command == L"shown") {
+        ShownCount shown{argv[2], 0, {}};
+        EnumWindows(CountShown, reinterpret_cast<LPARAM>(&shown));
+        wprintf(L"%d\n%ls", shown.count, shown.texts.c_str());
+        return 0;
+    }
+    if (command == L"clipboard")
+        return Clipboard(argv[2]);
     HWND window = FindWindowW(argv[2], nullptr);
     if (command == L"post" && argc >= 4) {
         if (!window)

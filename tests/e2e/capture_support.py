@@ -80,13 +80,14 @@ class SampleApp:
         return (left + right) // 2, (top + bottom) // 2
 
 
-def read_points(session, build, points, *options, timeout=60):
-    """Reads each point with the real reader thread; returns the probe's results, in order."""
+def read_points(session, build, points, *options, timeout=60, env=None):
+    """Reads each point with the real reader thread; returns the probe's results, in order. env:
+    more environment for the probe."""
     exe = build / 'testapps' / 'CaptureProbe' / 'CaptureProbe.exe'
     args = [*options]
     for x, y in points:
         args += [x, y]
-    completed = session.run(exe, 'read', *args, timeout=timeout)
+    completed = session.run(exe, 'read', *args, timeout=timeout, env=env)
     results = [json.loads(line) for line in completed.stdout.splitlines() if line.startswith('{')]
     assert len(results) == len(points), f'probe gave {completed.stdout!r} {completed.stderr!r}'
     return results

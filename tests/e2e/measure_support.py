@@ -33,9 +33,10 @@ def sample_app(session, build, seconds, *args):
         session.start = start
 
 
-def start_picker(session, build, seconds):
-    """Tagglean.exe for a run of up to seconds; returns its process once its main window exists."""
-    process = session.start(build / 'Tagglean.exe', seconds=seconds)
+def start_picker(session, build, seconds, exe=None):
+    """Tagglean.exe (or another build of the picker, exe) for a run of up to seconds; returns its
+    process once its main window exists."""
+    process = session.start(exe or build / 'Tagglean.exe', seconds=seconds)
     wait_until(lambda: WindowTool(session, build).rect(MAIN_CLASS), timeout=60, what='the picker main window')
     return process
 

@@ -39,8 +39,8 @@ class StandInRecord:
 
 
 def answer_question(session, tool, keys):
-    """Waits for the destination question, gives it the keyboard as a user's click would (there is
-    no window manager here), presses keys and waits until it is gone."""
+    """Waits for the destination question, gives it the keyboard as a user's click would, presses
+    keys and waits until it is gone."""
     _, left, top, right, _ = wait_until(lambda: (r := tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
                                         timeout=20, what='the destination question')
     session.xdotool('mousemove', (left + right) // 2, top + 34)  # its main instruction
@@ -51,6 +51,26 @@ def answer_question(session, tool, keys):
         time.sleep(0.3)
     wait_until(lambda: (r := tool.rect(DIALOG_CLASS)) is None or r[0] == 0, timeout=15,
                what='the question closed')
+
+
+def menu_keys(session, tool, keys, menu_class='#32768'):
+    """Presses keys in the popup menu on the screen, once it shows. The picker's menus belong to
+    its hidden main window, which Wine cannot give the X keyboard focus under a window manager, so
+    the keys would reach the window focused before; the menu's own X window takes them instead, as
+    Windows gives them to the menu."""
+    _, left, top, right, bottom = wait_until(lambda: (r := tool.rect(menu_class)) and r[0] == 1 and r,
+                                             timeout=20, what='the menu')
+    def menu_window():
+        for window in session.xdotool('search', '--onlyvisible', '--name', '^$').split():
+            shape = dict(line.split('=', 1) for line in
+                         session.xdotool('getwindowgeometry', '--shell', window).splitlines())
+            if (int(shape['X']), int(shape['Y']), int(shape['WIDTH']), int(shape['HEIGHT'])) == \
+                    (left, top, right - left, bottom - top):
+                return window
+        return None
+    session.xdotool('windowfocus', '--sync', wait_until(menu_window, timeout=10, what='the menu window'))
+    for key in keys:
+        session.xdotool('key', key)
 
 
 def settings_file(session):

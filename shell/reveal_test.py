@@ -1,0 +1,121 @@
+"""Reveal under Wine: Ctrl+Alt+R frames every text of the sample application in one overlay, each
+frame on the control's own rectangle (from the application's log) in the id or no-id colour, with
+a summary notice; plain clicks and picks still work while it shows; Escape, the hotkey again and
+the tray item end and start it; another window coming to the front and the application's exit
+end it."""
+import subprocess
+import time
+
+from capture_support import SampleApp, build_dir
+from picker_support import MAIN_CLASS, NOTICE_CLASS, WM_COMMAND, Picker
+from reveal_support import CMD_REVEAL, REVEAL_CLASS, focus_at, reveal_by_hotkey
+from winetest import Session, wait_until
+
+BUILD = build_dir()
+ID_COLOUR = (0x7C, 0x3A, 0xED)
+NO_ID_COLOUR = (0x80, 0x80, 0x80)
+# The caption of the window has no id; the drawn label and the status are found through the
+# in-context protocol only, the status by the grid, since no window of its own holds it.
+WITH_ID = ('open', 'name', 'several', 'three', 'drawn', 'counter', 'status')
+WITHOUT_ID = ('cancel',)
+SUMMARY = '9 texts: 7 with a string id, 2 without.\nCtrl+Alt+S saves a context screenshot. Esc ends.'
+NO_ID = ('The text "Cancel" has no string id. The application may be running in its original language, '
+         "or it isn't an in-context build.")
+
+
+def screen(session):
+    """The display's pixels: (width, bytes of RGB rows)."""
+    raw = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=session.env, capture_output=True,
+                         timeout=30, check=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while raw[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not raw[end:end + 1].isspace():
+            end += 1
+        fields.append(raw[pos:end])
+        pos = end
+    assert fields[0] == b'P6' and fields[3] == b'255', fields
+    return int(fields[1]), raw[pos + 1:]
+
+
+def pixel(shot, x, y):
+    width, data = shot
+    offset = 3 * (y * width + x)
+    return tuple(data[offset:offset + 3])
+
+
+def frames_wrong(session, app):
+    """The first frame that differs from what the application's rectangles say, or None."""
+    shot = screen(session)
+    for names, colour in ((WITH_ID, ID_COLOUR), (WITHOUT_ID, NO_ID_COLOUR)):
+        for name in names:
+            left, top, right, bottom = app.rects[name]
+            middle = (top + bottom) // 2
+            for x, y in ((left, middle), (right - 1, middle), (left, top), (right - 1, bottom - 1)):
+                if pixel(shot, x, y) != colour:
+                    return f'{name} at {x},{y}: {pixel(shot, x, y)} not {colour}'
+    return None
+
+
+def expect_frames(session, app):
+    wait_until(lambda: frames_wrong(session, app) is None, timeout=10,
+               what=f'the frames on the screen; {frames_wrong(session, app)}')
+
+
+def click(session, point, keys=()):
+    session.xdotool('mousemove', *point)
+    time.sleep(0.3)
+    for key in keys:
+        session.xdotool('keydown', key)
+    try:
+        session.xdotool('click', 1)
+    finally:
+        for key in reversed(keys):
+            session.xdotool('keyup', key)
+
+
+def main():
+    with Session() as session:
+        app = SampleApp(session, BUILD, '--at', 100, 100)
+        picker = Picker(session, BUILD)
+        assert reveal_by_hotkey(session, picker, app.center('name'), '9 texts') == SUMMARY
+        expect_frames(session, app)
+
+        # While revealed, a plain click reaches the application and a Ctrl+click picks.
+        mark = len(app.lines.all)
+        click(session, app.center('cancel'))
+        app.lines.wait_for('counter 1', start=mark, timeout=10)
+        mark = len(app.lines.all)
+        click(session, app.center('cancel'), ('ctrl',))
+        wait_until(lambda: picker.tool.text(NOTICE_CLASS) == NO_ID, timeout=10, what='the pick while revealed')
+        assert not any(line.endswith(' cancel') for line in app.lines.settle(1.0)[mark:]), 'the pick was swallowed'
+        assert picker.tool.rect(REVEAL_CLASS)[0] == 1, 'clicks into the revealed window keep the reveal'
+
+        # Escape ends it; the tray item reveals the window in front; the hotkey again ends that.
+        # Each key goes to the application's window, as Wine delivers hotkeys only while one of
+        # its windows has the keyboard focus.
+        focus_at(session, app.center('name'))
+        session.xdotool('key', 'Escape')
+        picker.wait_hidden(REVEAL_CLASS, timeout=15)
+        assert picker.tool.post(MAIN_CLASS, WM_COMMAND, CMD_REVEAL)
+        picker.wait_shown(REVEAL_CLASS, timeout=30)
+        focus_at(session, app.center('name'))
+        session.xdotool('key', 'ctrl+alt+r')
+        picker.wait_hidden(REVEAL_CLASS, timeout=15)
+
+        # Another window coming to the front ends a reveal; so does the revealed application's exit.
+        assert picker.tool.post(MAIN_CLASS, WM_COMMAND, CMD_REVEAL)
+        picker.wait_shown(REVEAL_CLASS, timeout=30)
+        other = SampleApp(session, BUILD, '--at', 620, 100)
+        picker.wait_hidden(REVEAL_CLASS, timeout=15)
+        reveal_by_hotkey(session, picker, other.center('name'), '9 texts')
+        assert picker.tool.close('SampleApp.exe')
+        picker.wait_hidden(REVEAL_CLASS, timeout=15)
+        assert picker.close() == 0
+    print('reveal end-to-end: passed')
+
+
+if __name__ == '__main__':
+    main()

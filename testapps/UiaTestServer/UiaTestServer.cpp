@@ -1,0 +1,453 @@
+// A test-only in-process UI Automation server for CUIAutomation8 and CUIAutomation, never
+// shipped. It is built against the header widl makes of Wine's uiautomationclient.idl (its C
+// form: one vtable struct per interface), so every slot the picker calls is checked against a
+// reference that is independent of the picker's own declarations. It serves the tree a test
+// describes (ServerTree.h), logs every call (ServerLog.h) and counts the references held on its
+// objects: an object whose last reference goes is logged as freed with the number still alive.
+// Freed objects are kept, so that a call after the last release is logged instead of crashing.
+#define CINTERFACE
+#define COBJMACROS
+#define INITGUID
+#include <windows.h>
+#include <ole2.h>
+
+#include "uiautomationclient.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ServerLog.h"
+#include "ServerTree.h"
+
+namespace {
+
+constexpr HRESULT UiaTimeout = static_cast<HRESULT>(0x80131505);  // UIA_E_TIMEOUT
+
+// What every caller of a freshly loaded UI Automation gets until it sets its own.
+constexpr DWORD DefaultConnectionTimeout = 2000;
+constexpr DWORD DefaultTransactionTimeout = 20000;
+
+std::atomic<int> LiveObjects{0};
+std::atomic<int> NextSerial{1};
+
+std::string Hex(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+std::string GuidText(REFIID iid) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08lX-%04X-%04X", static_cast<unsigned long>(iid.Data1), iid.Data2, iid.Data3);
+    return text;
+}
+
+// Any slot the picker is not expected to call ends the process with a line that names it: its
+// arguments are unknown here, so returning could not even clean the stack in a 32-bit build.
+template <class Tag, size_t Slot>
+HRESULT STDMETHODCALLTYPE UnexpectedSlot(void*) {
+    ServerLog(std::string("unexpected ") + Tag::Name + " slot " + std::to_string(Slot));
+    TerminateProcess(GetCurrentProcess(), 3);
+    return E_UNEXPECTED;
+}
+
+template <class Tag, class Vtbl, size_t... Slots>
+void FillUnexpected(Vtbl& vtbl, std::index_sequence<Slots...>) {
+    auto** slots = reinterpret_cast<void**>(&vtbl);
+    ((slots[Slots] = reinterpret_cast<void*>(&UnexpectedSlot<Tag, Slots>)), ...);
+}
+
+template <class Tag, class Vtbl>
+void FillUnexpected(Vtbl& vtbl) {
+    FillUnexpected<Tag>(vtbl, std::make_index_sequence<sizeof(Vtbl) / sizeof(void*)>());
+}
+
+struct TTimeouts {
+    std::atomic<DWORD> Connection{DefaultConnectionTimeout};
+    std::atomic<DWORD> Transaction{DefaultTransactionTimeout};
+};
+
+struct TObjectHeader {
+    const char* Kind;
+    int Serial;
+    std::atomic<LONG> Refs{1};
+    std::atomic<bool> Freed{false};
+
+    explicit TObjectHeader(const char* kind) : Kind(kind), Serial(NextSerial++) { ++LiveObjects; }
+
+    std::string Label() const { return std::string(Kind) + " " + std::to_string(Serial); }
+
+    ULONG AddRef() {
+        if (Freed) ServerLog("use-after-free " + Label() + " AddRef");
+        return static_cast<ULONG>(++Refs);
+    }
+
+    ULONG Release() {
+        if (Freed) {
+            ServerLog("over-release " + Label());
+            return 0;
+        }
+        LONG left = --Refs;
+        if (left == 0) {
+            Freed = true;
+            ServerLog("free " + Label() + " live=" + std::to_string(--LiveObjects));
+        }
+        return static_cast<ULONG>(left);
+    }
+
+    // False, with a line in the log, when the object is called after its last release.
+    bool Alive(const char* call) const {
+        if (Freed) ServerLog("use-after-free " + Label() + " " + call);
+        return !Freed;
+    }
+};
+
+// Each object starts with its interface, so that the interface pointer is the object's address.
+struct TAutomation {
+    IUIAutomation2 Iface;
+    TObjectHeader Header{"automation"};
+    bool Offers2;
+    std::shared_ptr<TTimeouts> Timeouts = std::make_shared<TTimeouts>();
+};
+
+struct TWalker {
+    IUIAutomationTreeWalker Iface;
+    TObjectHeader Header{"walker"};
+    std::shared_ptr<TTimeouts> Timeouts;
+};
+
+struct TElement {
+    IUIAutomationElement Iface;
+    TObjectHeader Header{"element"};
+    std::shared_ptr<const TServerTree> Tree;
+    int Node;
+    std::shared_ptr<TTimeouts> Timeouts;
+
+    const std::string& Name() const { return Tree->Nodes()[static_cast<size_t>(Node)].Name; }
+};
+
+// What UI Automation returns for a property of a pattern the element does not support.
+struct TNotSupported {
+    IUnknown Iface;
+    TObjectHeader Header{"notsupported"};
+};
+
+template <class Object, class Iface>
+Object* Self(Iface* self) {
+    return reinterpret_cast<Object*>(self);
+}
+
+template <class Object, class Iface>
+ULONG STDMETHODCALLTYPE AddRefOf(Iface* self) {
+    return Self<Object>(self)->Header.AddRef();
+}
+
+template <class Object, class Iface>
+ULONG STDMETHODCALLTYPE ReleaseOf(Iface* self) {
+    return Self<Object>(self)->Header.Release();
+}
+
+template <class Object, class Iface>
+HRESULT Answer(Iface* self, bool offered, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!offered) {
+        ServerLog("qi-refused " + Self<Object>(self)->Header.Label() + " " + GuidText(iid));
+        return E_NOINTERFACE;
+    }
+    Self<Object>(self)->Header.AddRef();
+    *out = self;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE NotSupportedQueryInterface(IUnknown* self, REFIID iid, void** out) {
+    return Answer<TNotSupported>(self, IsEqualIID(iid, IID_IUnknown), iid, out);
+}
+
+IUnknownVtbl NotSupportedVtbl{NotSupportedQueryInterface, AddRefOf<TNotSupported, IUnknown>,
+                              ReleaseOf<TNotSupported, IUnknown>};
+
+// ---- elements ----
+
+struct TElementTag { static constexpr const char* Name = "IUIAutomationElement"; };
+IUIAutomationElementVtbl ElementVtbl;
+
+IUIAutomationElement* NewElement(std::shared_ptr<const TServerTree> tree, int node, std::shared_ptr<TTimeouts> timeouts) {
+    auto* element = new TElement{};
+    element->Iface.lpVtbl = &ElementVtbl;
+    element->Tree = std::move(tree);
+    element->Node = node;
+    element->Timeouts = std::move(timeouts);
+    return &element->Iface;
+}
+
+// S_OK when the call goes on as told by the tree; otherwise what it returns instead: a hang
+// waits for the caller's transaction time-out and reports it, as UI Automation does.
+HRESULT Misbehaviour(TElement* element, const char* call, int propertyId = 0) {
+    if (!element->Header.Alive(call)) return E_FAIL;
+    std::string label = element->Name() + " " + call + (propertyId ? " " + std::to_string(propertyId) : "");
+    if (element->Tree->Hangs(element->Node, call, propertyId)) {
+        DWORD wait = element->Timeouts->Transaction;
+        ServerLog("hang " + label + " " + std::to_string(wait));
+        Sleep(wait);
+        return UiaTimeout;
+    }
+    HRESULT failure = element->Tree->FailureOf(element->Node, call, propertyId);
+    ServerLog("call " + label + (FAILED(failure) ? " fail " + Hex(failure) : ""));
+    return failure;
+}
+
+HRESULT STDMETHODCALLTYPE ElementQueryInterface(IUIAutomationElement* self, REFIID iid, void** out) {
+    return Answer<TElement>(self, IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationElement), iid, out);
+}
+
+HRESULT STDMETHODCALLTYPE ElementGetCurrentPropertyValue(IUIAutomationElement* self, PROPERTYID propertyId, VARIANT* value) {
+    if (!value) return E_POINTER;
+    VariantInit(value);
+    auto* element = Self<TElement>(self);
+    if (HRESULT hr = Misbehaviour(element, "Property", propertyId); FAILED(hr)) return hr;
+    for (const auto& [id, property] : element->Tree->Nodes()[static_cast<size_t>(element->Node)].Properties) {
+        if (id != propertyId) continue;
+        if (property.IsText) {
+            value->vt = VT_BSTR;
+            value->bstrVal = SysAllocStringLen(property.Text.data(), static_cast<UINT>(property.Text.size()));
+        } else {
+            value->vt = VT_I4;
+            value->lVal = property.Number;
+        }
+        return S_OK;
+    }
+    // A text property that was not given is empty; one of a pattern the element lacks is the
+    // reserved "not supported" object, which the caller must release.
+    if (propertyId == UIA_ValueValuePropertyId || propertyId == UIA_LegacyIAccessibleNamePropertyId ||
+        propertyId == UIA_LegacyIAccessibleDescriptionPropertyId) {
+        auto* reserved = new TNotSupported{};
+        reserved->Iface.lpVtbl = &NotSupportedVtbl;
+        value->vt = VT_UNKNOWN;
+        value->punkVal = &reserved->Iface;
+        return S_OK;
+    }
+    value->vt = VT_BSTR;
+    value->bstrVal = SysAllocString(L"");
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElementGetProcessId(IUIAutomationElement* self, int* processId) {
+    if (!processId) return E_POINTER;
+    *processId = 0;
+    auto* element = Self<TElement>(self);
+    if (HRESULT hr = Misbehaviour(element, "ProcessId"); FAILED(hr)) return hr;
+    *processId = static_cast<int>(element->Tree->Nodes()[static_cast<size_t>(element->Node)].ProcessId);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElementGetBoundingRectangle(IUIAutomationElement* self, RECT* rect) {
+    if (!rect) return E_POINTER;
+    *rect = {};
+    auto* element = Self<TElement>(self);
+    if (HRESULT hr = Misbehaviour(element, "Rect"); FAILED(hr)) return hr;
+    *rect = element->Tree->Nodes()[static_cast<size_t>(element->Node)].Rect;
+    return S_OK;
+}
+
+// ---- the raw-view walker ----
+
+struct TWalkerTag { static constexpr const char* Name = "IUIAutomationTreeWalker"; };
+IUIAutomationTreeWalkerVtbl WalkerVtbl;
+
+HRESULT STDMETHODCALLTYPE WalkerQueryInterface(IUIAutomationTreeWalker* self, REFIID iid, void** out) {
+    return Answer<TWalker>(self, IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationTreeWalker), iid, out);
+}
+
+HRESULT STDMETHODCALLTYPE WalkerGetParentElement(IUIAutomationTreeWalker* self, IUIAutomationElement* of,
+                                                 IUIAutomationElement** parent) {
+    if (!parent) return E_POINTER;
+    *parent = nullptr;
+    if (!Self<TWalker>(self)->Header.Alive("GetParentElement") || !of) return E_INVALIDARG;
+    auto* element = Self<TElement>(of);
+    if (HRESULT hr = Misbehaviour(element, "Parent"); FAILED(hr)) return hr;
+    int node = element->Tree->Nodes()[static_cast<size_t>(element->Node)].Parent;
+    if (node >= 0) *parent = NewElement(element->Tree, node, element->Timeouts);
+    return S_OK;
+}
+
+// ---- the automation object ----
+
+struct TAutomationTag { static constexpr const char* Name = "IUIAutomation2"; };
+IUIAutomation2Vtbl AutomationVtbl;
+
+HRESULT STDMETHODCALLTYPE AutomationQueryInterface(IUIAutomation2* self, REFIID iid, void** out) {
+    bool offered = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomation) ||
+                   (IsEqualIID(iid, IID_IUIAutomation2) && Self<TAutomation>(self)->Offers2);
+    return Answer<TAutomation>(self, offered, iid, out);
+}
+
+HRESULT STDMETHODCALLTYPE AutomationElementFromPoint(IUIAutomation2* self, POINT point, IUIAutomationElement** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    auto* automation = Self<TAutomation>(self);
+    if (!automation->Header.Alive("ElementFromPoint")) return E_FAIL;
+    wchar_t path[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"TAGGLEAN_UIA_TREE", path, MAX_PATH);
+    std::shared_ptr<const TServerTree> tree;
+    try {
+        tree = TServerTree::Load(std::wstring(path, length < MAX_PATH ? length : 0));
+    } catch (const std::exception& error) {
+        ServerLog(std::string("tree-error ") + error.what());
+        return E_FAIL;
+    }
+    int node = tree->HitTest(point);
+    ServerLog("point " + std::to_string(point.x) + " " + std::to_string(point.y) + " " +
+              (node >= 0 ? tree->Nodes()[static_cast<size_t>(node)].Name : std::string("none")) +
+              " live=" + std::to_string(LiveObjects.load()));
+    if (node < 0) return S_OK;
+    if (tree->Hangs(node, "ElementFromPoint")) {
+        DWORD wait = automation->Timeouts->Connection;
+        ServerLog("hang ElementFromPoint " + std::to_string(wait));
+        Sleep(wait);
+        return UiaTimeout;
+    }
+    if (HRESULT failure = tree->FailureOf(node, "ElementFromPoint"); FAILED(failure)) return failure;
+    *out = NewElement(tree, node, automation->Timeouts);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AutomationGetRawViewWalker(IUIAutomation2* self, IUIAutomationTreeWalker** out) {
+    if (!out) return E_POINTER;
+    auto* automation = Self<TAutomation>(self);
+    if (!automation->Header.Alive("get_RawViewWalker")) return E_FAIL;
+    auto* walker = new TWalker{};
+    walker->Iface.lpVtbl = &WalkerVtbl;
+    walker->Timeouts = automation->Timeouts;
+    ServerLog("walker live=" + std::to_string(LiveObjects.load()));
+    *out = &walker->Iface;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AutomationPutConnectionTimeout(IUIAutomation2* self, DWORD milliseconds) {
+    ServerLog("timeout connection " + std::to_string(milliseconds));
+    Self<TAutomation>(self)->Timeouts->Connection = milliseconds;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AutomationPutTransactionTimeout(IUIAutomation2* self, DWORD milliseconds) {
+    ServerLog("timeout transaction " + std::to_string(milliseconds));
+    Self<TAutomation>(self)->Timeouts->Transaction = milliseconds;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AutomationGetConnectionTimeout(IUIAutomation2* self, DWORD* milliseconds) {
+    if (!milliseconds) return E_POINTER;
+    *milliseconds = Self<TAutomation>(self)->Timeouts->Connection;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AutomationGetTransactionTimeout(IUIAutomation2* self, DWORD* milliseconds) {
+    if (!milliseconds) return E_POINTER;
+    *milliseconds = Self<TAutomation>(self)->Timeouts->Transaction;
+    return S_OK;
+}
+
+void BuildVtables() {
+    FillUnexpected<TElementTag>(ElementVtbl);
+    ElementVtbl.QueryInterface = ElementQueryInterface;
+    ElementVtbl.AddRef = AddRefOf<TElement, IUIAutomationElement>;
+    ElementVtbl.Release = ReleaseOf<TElement, IUIAutomationElement>;
+    ElementVtbl.GetCurrentPropertyValue = ElementGetCurrentPropertyValue;
+    ElementVtbl.get_CurrentProcessId = ElementGetProcessId;
+    ElementVtbl.get_CurrentBoundingRectangle = ElementGetBoundingRectangle;
+
+    FillUnexpected<TWalkerTag>(WalkerVtbl);
+    WalkerVtbl.QueryInterface = WalkerQueryInterface;
+    WalkerVtbl.AddRef = AddRefOf<TWalker, IUIAutomationTreeWalker>;
+    WalkerVtbl.Release = ReleaseOf<TWalker, IUIAutomationTreeWalker>;
+    WalkerVtbl.GetParentElement = WalkerGetParentElement;
+
+    FillUnexpected<TAutomationTag>(AutomationVtbl);
+    AutomationVtbl.QueryInterface = AutomationQueryInterface;
+    AutomationVtbl.AddRef = AddRefOf<TAutomation, IUIAutomation2>;
+    AutomationVtbl.Release = ReleaseOf<TAutomation, IUIAutomation2>;
+    AutomationVtbl.ElementFromPoint = AutomationElementFromPoint;
+    AutomationVtbl.get_RawViewWalker = AutomationGetRawViewWalker;
+    AutomationVtbl.get_ConnectionTimeout = AutomationGetConnectionTimeout;
+    AutomationVtbl.put_ConnectionTimeout = AutomationPutConnectionTimeout;
+    AutomationVtbl.get_TransactionTimeout = AutomationGetTransactionTimeout;
+    AutomationVtbl.put_TransactionTimeout = AutomationPutTransactionTimeout;
+}
+
+// ---- the class factories ----
+
+struct TFactory {
+    IClassFactory Iface;
+    bool Automation8;
+};
+
+HRESULT STDMETHODCALLTYPE FactoryQueryInterface(IClassFactory* self, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) return E_NOINTERFACE;
+    *out = self;
+    return S_OK;
+}
+
+// The factories are static: their references are not the picker's to balance.
+ULONG STDMETHODCALLTYPE FactoryAddRef(IClassFactory*) { return 2; }
+ULONG STDMETHODCALLTYPE FactoryRelease(IClassFactory*) { return 1; }
+
+HRESULT STDMETHODCALLTYPE FactoryCreateInstance(IClassFactory* self, IUnknown* outer, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto* automation = new TAutomation{};
+    automation->Iface.lpVtbl = &AutomationVtbl;
+    automation->Offers2 = reinterpret_cast<TFactory*>(self)->Automation8;
+    ServerLog(std::string("create ") + (automation->Offers2 ? "CUIAutomation8" : "CUIAutomation") +
+              " live=" + std::to_string(LiveObjects.load()));
+    HRESULT hr = AutomationQueryInterface(&automation->Iface, iid, out);
+    automation->Header.Release();
+    return hr;
+}
+
+HRESULT STDMETHODCALLTYPE FactoryLockServer(IClassFactory*, BOOL) { return S_OK; }
+
+IClassFactoryVtbl FactoryVtbl{FactoryQueryInterface, FactoryAddRef, FactoryRelease, FactoryCreateInstance,
+                              FactoryLockServer};
+TFactory Factory8{{&FactoryVtbl}, true};
+TFactory Factory{{&FactoryVtbl}, false};
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void* unloadedByExit) {
+    if (reason == DLL_PROCESS_ATTACH) BuildVtables();
+    if (reason == DLL_PROCESS_DETACH)
+        ServerLog(std::string("detach live=") + std::to_string(LiveObjects.load()) + (unloadedByExit ? " exit" : " unload"));
+    return TRUE;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // Left registered by a test that did not finish, the server still serves nobody who was not
+    // given a tree: the picker then falls back to its window-based source as without UI Automation.
+    if (GetEnvironmentVariableW(L"TAGGLEAN_UIA_TREE", nullptr, 0) == 0) return CLASS_E_CLASSNOTAVAILABLE;
+    TFactory* factory = IsEqualCLSID(clsid, CLSID_CUIAutomation8) ? &Factory8
+                        : IsEqualCLSID(clsid, CLSID_CUIAutomation) ? &Factory
+                                                                    : nullptr;
+    if (!factory) return CLASS_E_CLASSNOTAVAILABLE;
+    // TAGGLEAN_UIA_CLASSES=CUIAutomation serves that class alone, as on a system without
+    // CUIAutomation8, without a change to the registry.
+    wchar_t only[32];
+    DWORD length = GetEnvironmentVariableW(L"TAGGLEAN_UIA_CLASSES", only, 32);
+    if (length > 0 && length < 32 && factory->Automation8 && wcscmp(only, L"CUIAutomation") == 0) {
+        ServerLog("class-refused CUIAutomation8");
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    return FactoryQueryInterface(&factory->Iface, iid, out);
+}
+
+// Stays loaded: freed objects are kept to catch late calls, and their code must stay with them.
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return S_FALSE; }

@@ -1,0 +1,60 @@
+"""Reveal and capture of the real picker under Wine: the overlay's class, the tray command, the
+hotkey as a user presses it, and where the captures go."""
+import pathlib
+import time
+
+from picker_support import NOTICE_CLASS
+from winetest import wait_until
+
+REVEAL_CLASS = 'TaggleanReveal'
+CMD_REVEAL = 111
+
+
+def reveal_by_hotkey(session, picker, point, summary_start=''):
+    """Clicks point (Wine delivers hotkeys only while one of its windows has the keyboard focus),
+    presses Ctrl+Alt+R there and waits for the frames and a notice that starts with summary_start;
+    returns the notice's text."""
+    focus_at(session, point)
+    session.xdotool('key', 'ctrl+alt+r')
+    picker.wait_shown(REVEAL_CLASS, timeout=30)
+    return wait_until(lambda: (t := picker.tool.text(NOTICE_CLASS) or '')[:1].isdigit() and
+                      t.startswith(summary_start) and t, timeout=20,
+                      what=f'the summary; the notice says {picker.tool.text(NOTICE_CLASS)!r}')
+
+
+def focus_at(session, point, title='^Tagglean Sample$'):
+    """Gives the keyboard focus to the window of that title at point, since Wine delivers hotkeys
+    only while one of its windows has it (and the window manager focuses nothing on a click)."""
+    def at_point(window):
+        shell = session.xdotool('getwindowgeometry', '--shell', window).split()
+        geometry = {k: int(v) for k, v in (line.split('=', 1) for line in shell) if v.lstrip('-').isdigit()}
+        return (geometry.get('X', 0) <= point[0] < geometry.get('X', 0) + geometry.get('WIDTH', 0) and
+                geometry.get('Y', 0) <= point[1] < geometry.get('Y', 0) + geometry.get('HEIGHT', 0))
+
+    window = wait_until(lambda: next((w for w in session.find_windows(title) if at_point(w)), None),
+                        timeout=10, what=f'a window "{title}" at {point}')
+    session.xdotool('mousemove', *point)
+    session.xdotool('windowfocus', '--sync', window)
+    time.sleep(0.2)
+
+
+def capture(session, picker):
+    """Presses Ctrl+Alt+S and waits for the notice; returns (folder as a Windows path, name)."""
+    session.xdotool('key', 'ctrl+alt+s')
+    saved = wait_until(lambda: (t := picker.tool.text(NOTICE_CLASS) or '').startswith('The context') and t,
+                       timeout=30, what='the capture notice')
+    folder, rest = saved[len('The context screenshot is saved in '):].split(' as ', 1)
+    return folder, rest.split(', and the framed image is on the clipboard.', 1)[0]
+
+
+def linux_path(session, windows_folder):
+    """A C: path of the session's prefix as a Linux path."""
+    drive, rest = windows_folder.split(':', 1)
+    prefix = pathlib.Path(session.env['WINEPREFIX'])
+    return prefix / f'drive_{drive.lower()}' / rest.strip('\\').replace('\\', '/')
+
+
+def pictures_folder(session):
+    """%USERPROFILE%\\Pictures\\Tagglean of the session's prefix, as a Linux path."""
+    profile = session.wine('cmd', '/c', 'echo %USERPROFILE%').stdout.strip()
+    return linux_path(session, profile) / 'Pictures' / 'Tagglean'
