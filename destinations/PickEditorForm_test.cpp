@@ -259,13 +259,19 @@ TEST_F(EditorWindow, NewWindowsInsideTheServiceShareOneBrowserWindow) {
     EXPECT_EQ(browser->Bounds(), BrowserFirstBounds({work.left, work.top, work.right, work.bottom}));
 
     // Later requests reuse the window and keep the bounds the user gave it; a minimized window comes back.
+    // The window manager takes the user's bounds before the window goes to the taskbar, as it
+    // does between a user's drag and a click on minimize.
     SetWindowPos(browser->Handle(), nullptr, 10, 20, 500, 400, SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([&] { return browser->Bounds() == TPickRect{10, 20, 510, 420}; }));
     ShowWindow(browser->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(browser->Handle()) != FALSE; }));
     ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"HTTPS://T.EXAMPLE/TRANSLATE/projects/2"));
     EXPECT_EQ(editor.TranslateForm(), browser);
     ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate HTTPS://T.EXAMPLE/TRANSLATE/projects/2"); }));
-    EXPECT_FALSE(IsIconic(browser->Handle()));
-    EXPECT_EQ(browser->Bounds(), (TPickRect{10, 20, 510, 420}));
+    // The window manager restores the window in its own time.
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(browser->Handle()); }));
+    EXPECT_TRUE(PumpUntil([&] { return browser->Bounds() == TPickRect{10, 20, 510, 420}; }))
+        << browser->Bounds().Left << "," << browser->Bounds().Top;
     EXPECT_EQ(WebViewOf("TPickBrowserForm"), std::stoi(browserView.substr(1)));
 
     // Its title is the page's, or "Varnoden" without one; closing it only hides it.
@@ -533,10 +539,19 @@ TEST_F(EditorWindow, BrowserThatEndedIsCreatedAgain) {
     ASSERT_GT(LogLines().size(), before);
     EXPECT_EQ(LogLines()[before].rfind(Id(second) + " post ", 0), 0u) << LogLines()[before];
 
-    // Ended without a word: the refused navigation creates the browser again.
+    // Ended without a word while its page was ready for P1: the refused "open" becomes a
+    // navigation, which creates the browser again, instead of a string that silently doesn't open.
+    PageDoes(twcDie, L"");
+    editor.OpenString(u"P1", 10, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != second; }));
+    const int third = WebViewOf("TPickEditorForm");
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(third) + " navigate " + EditorUrl("P1", 10)); }));
+    EXPECT_FALSE(editor.Failed());
+
+    // And so does a refused navigation.
     PageDoes(twcDie, L"");
     editor.OpenString(u"P2", 1, u"a b\u200B", u"de", true, u"fi");
-    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != second; }));
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != third; }));
     ASSERT_TRUE(PumpUntil([&] { return Logged(Id(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P2", 1)); }));
     EXPECT_FALSE(editor.Failed());
 }

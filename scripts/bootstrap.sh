@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   mingw-w64-tools
   wine wine64 wine32:i386 libwine-dev
-  xvfb xdotool x11-apps x11-utils openbox imagemagick
+  xvfb xserver-xephyr xdotool x11-apps x11-utils openbox imagemagick
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libz-mingw-w64-dev zlib1g-dev zip unzip python3
   osslsigncode openssl python3-yaml python3-jsonschema

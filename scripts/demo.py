@@ -8,7 +8,8 @@ application's strings open; "Varnoden Desktop", chosen with the keyboard, starts
 stand-in with the project file found next to the application, and the stand-in takes the string.
 Then the Cloud route, with the test-only WebView2 runtime beside a copy of the picker (no Edge runs
 under Wine): a Shift+Ctrl+click opens the editor window on the project choice, and once a project
-is chosen there the string's editor page. Screenshots of each step land in build/demo/. Everything runs in the setup tests' private prefix,
+is chosen there the string's editor page. Between the two routes, Ctrl+Alt+R reveals every text of
+the sample application with its string ids, and Ctrl+Alt+S saves the context screenshot. Screenshots of each step land in build/demo/. Everything runs in the setup tests' private prefix,
 so the install never reaches the prefix the tests share."""
 import pathlib
 import shutil
@@ -22,6 +23,7 @@ from capture_support import SampleApp  # noqa: E402
 from editor_support import EDITOR_CLASS, TestRuntimeFolder  # noqa: E402
 from picker_support import (HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, StandInRecord,  # noqa: E402
                             answer_question, ctrl_click, settings_file, windows_path)
+from reveal_support import capture, linux_path, reveal_by_hotkey  # noqa: E402
 from setup_support import FORM_CLASS, TITLE, Setup, setup_session, stop_prefix  # noqa: E402
 from winetest import wait_until  # noqa: E402
 
@@ -106,9 +108,23 @@ def picks(setup, build, shots):
     print(f'  and took string {payload["si"]} "{payload["text"]}" of {payload["exe"]}; '
           f'screenshot {shots / "6-desktop.png"}')
     picker.tool.close('Varnoden.exe')
+    reveal(session, picker, app, shots)
     code = picker.close()
     print(f'Tagglean closed with exit code {code}.')
     cloud(session, build, app, record, shots)
+
+
+def reveal(session, picker, app, shots):
+    summary = reveal_by_hotkey(session, picker, app.center('name'))
+    time.sleep(0.5)
+    session.screenshot(shots / '6a-revealed.png')
+    print(f'  Ctrl+Alt+R over the application reveals its texts: "{summary.splitlines()[0]}"; '
+          f'screenshot {shots / "6a-revealed.png"}')
+    folder, name = capture(session, picker)
+    shutil.copy(linux_path(session, folder) / f'{name} framed.png', shots / '6b-capture-framed.png')
+    print(f'  Ctrl+Alt+S saves the context screenshot "{name}" (.png, framed.png, .json) in {folder}; '
+          f'the framed image: {shots / "6b-capture-framed.png"}')
+    session.xdotool('key', 'Escape')
 
 
 def cloud(session, build, app, record, shots):

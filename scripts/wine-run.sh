@@ -4,47 +4,89 @@
 #   wine-run.sh program.exe [args...]   run it; the exit code is the program's
 #   wine-run.sh --env                   print the environment to use for wine, xdotool and friends
 #   wine-run.sh --stop                  end every program in the prefix and the display
+# TAGGLEAN_SCREEN picks the screen that Wine shows the program, each in a prefix of its own
+# (created once), so the other screens' tests are unaffected:
+#   (unset)        the project's display: one monitor of 1280x1024 at 96 dpi
+#   two-monitors   two monitors of 1280x1024 at 96 dpi side by side, at (0,0) and (1280,0): a
+#                  Xephyr display with two screens joined by Xinerama, which Wine reads as two
+#                  monitors when told not to use XRandR
+#   scaled-144     the project's display at 144 dpi (150 %), through the prefix's LogPixels
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
+base_prefix=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
+screen=${TAGGLEAN_SCREEN:-}
+case "$screen" in
+  "") export WINEPREFIX=$base_prefix ;;
+  two-monitors|scaled-144) export WINEPREFIX=$base_prefix-$screen ;;
+  *) echo "wine-run: unknown TAGGLEAN_SCREEN '$screen' (two-monitors or scaled-144)" >&2; exit 2 ;;
+esac
 export WINEDEBUG=-all
 # No Mono or Gecko installers, no desktop menu entries, and no debugger that waits on a crash.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"}
 display_number=${TAGGLEAN_DISPLAY_NUMBER:-$((40 + $(printf %s "$root" | cksum | cut -d' ' -f1) % 50))}
+# The nested display of two monitors, and the bare display that holds its two windows.
+nested_number=$((display_number + 100))
+nested_host_number=$((display_number + 150))
 export DISPLAY=:$display_number
+[ "$screen" = two-monitors ] && export DISPLAY=:$nested_number
 lock=$root/build/.wine-run.lock
 mkdir -p "$root/build"
 
-display_alive() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+# Each takes the display's number.
+display_alive() { DISPLAY=:$1 xdotool getdisplaygeometry >/dev/null 2>&1; }
 # A window manager has announced itself on the root window (EWMH).
-manager_alive() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+manager_alive() { DISPLAY=:$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_display number program args...: starts an X server for the number unless one answers there.
+start_display() {
+  local number=$1
+  shift
+  display_alive "$number" && return
+  rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  setsid "$@" >/dev/null 2>&1 </dev/null 9>&- &
+  for _ in $(seq 100); do display_alive "$number" && return; sleep 0.1; done
+  echo "wine-run: $1 did not start on :$number" >&2
+  exit 125
+}
 
 # Openbox, as on a user's desktop: without a manager Wine waits 2 s on every hide or destroy of a
 # visible window, and there are no title bars or focus rules to test against.
 ensure_manager() {
-  manager_alive && return
-  setsid openbox --sm-disable --config-file "$root/scripts/openbox-rc.xml" \
+  manager_alive "$1" && return
+  DISPLAY=:$1 setsid openbox --sm-disable --config-file "$root/scripts/openbox-rc.xml" \
     >/dev/null 2>&1 </dev/null 9>&- &
-  for _ in $(seq 100); do manager_alive && return; sleep 0.1; done
-  echo "wine-run: openbox did not start on :$display_number" >&2
+  for _ in $(seq 100); do manager_alive "$1" && return; sleep 0.1; done
+  echo "wine-run: openbox did not start on :$1" >&2
   exit 125
 }
 
 ensure_display() {
-  if ! display_alive; then
-    rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
-    setsid Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null 9>&- &
-    for _ in $(seq 100); do display_alive && break; sleep 0.1; done
-    display_alive || { echo "wine-run: Xvfb did not start on :$display_number" >&2; exit 125; }
-  fi
-  ensure_manager
+  start_display "$display_number" Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp
+  ensure_manager "$display_number"
+  [ "$screen" = two-monitors ] || return 0
+  # Xephyr's two windows lie side by side, as its screens do, on a display without a window manager
+  # that would move them: the pointer then goes where the nested display puts it. The screens are
+  # of one size, since once the pointer has been over a window Xephyr keeps it inside the size of
+  # one screen (a smaller second screen would fence off part of the first). -origin places the
+  # screen that follows it.
+  start_display "$nested_host_number" Xvfb ":$nested_host_number" -screen 0 2560x1024x24 -nolisten tcp
+  DISPLAY=:$nested_host_number start_display "$nested_number" Xephyr ":$nested_number" \
+    -screen 1280x1024+0+0 -origin 1280,0 -screen 1280x1024+1280+0 +xinerama -nolisten tcp
+  ensure_manager "$nested_number"
 }
 
 ensure_prefix() {
   [ -f "$WINEPREFIX/.tagglean-ready" ] && return
   # The lock must not be inherited: Xvfb and wineserver outlive this script.
   wineboot -i >/dev/null 2>&1 9>&- || true
+  case "$screen" in
+    # Wine reads XRandR first, which gives one monitor for Xinerama's two.
+    two-monitors) wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1 9>&- ;;
+    scaled-144) wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 9>&- ;;
+  esac
+  # Ended, not waited for: the settings above take effect in the next server's programs.
+  wineserver -k 9>&- || true
   wineserver -w 9>&-
   touch "$WINEPREFIX/.tagglean-ready"
 }
@@ -55,8 +97,15 @@ case "${1:-}" in
       "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES" "$DISPLAY"
     exit 0 ;;
   --stop)
-    wineserver -k 2>/dev/null || true
-    pkill -f "openbox --sm-disable --config-file $root/scripts/openbox-rc.xml" 2>/dev/null || true
+    for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144"; do
+      [ -d "$prefix" ] && { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
+    done
+    # Openbox ends with its display; only this display's managers are asked to end first.
+    for number in "$nested_number" "$display_number"; do
+      ! display_alive "$number" || DISPLAY=:$number timeout 5 openbox --exit 2>/dev/null || true
+    done
+    pkill -f "Xephyr :$nested_number( |$)" 2>/dev/null || true
+    pkill -f "Xvfb :$nested_host_number( |$)" 2>/dev/null || true
     pkill -f "Xvfb :$display_number( |$)" 2>/dev/null || true
     exit 0 ;;
   "")

@@ -56,7 +56,7 @@ configure_file(${tagglean_payload_rc}.in ${tagglean_payload_rc} COPYONLY)
 set_source_files_properties(${tagglean_payload_rc} PROPERTIES OBJECT_DEPENDS "${tagglean_payload32};${tagglean_payload64}")
 set(tagglean_setup_rc ${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.rc)
 set_source_files_properties(${tagglean_setup_rc} PROPERTIES
-  OBJECT_DEPENDS "${TAGGLEAN_GENERATED}/Tagglean.ico;${CMAKE_SOURCE_DIR}/resources/TaggleanSetup.manifest;${TAGGLEAN_GENERATED}/Version.h")
+  OBJECT_DEPENDS "${TAGGLEAN_GENERATED}/Tagglean.ico;${TAGGLEAN_GENERATED}/TaggleanSetup.manifest;${TAGGLEAN_GENERATED}/Version.h")
 
 add_library(tagglean_installer STATIC TaggleanInstaller.cpp PickerProcesses.cpp PayloadFiles.cpp TaggleanUninstaller.cpp)
 target_include_directories(tagglean_installer PUBLIC .)
@@ -77,7 +77,8 @@ set_target_properties(IgnoresClose PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_B
 
 tagglean_add_test(setup_win_tests WINDOWS_ONLY DESKTOP SOURCES TaggleanInstaller_test.cpp LIBS tagglean_installer)
 target_compile_definitions(setup_win_tests PRIVATE TAGGLEAN_PICKER="$<TARGET_FILE:Tagglean>"
-                           TAGGLEAN_IGNORES_CLOSE="$<TARGET_FILE:IgnoresClose>")
+                           TAGGLEAN_IGNORES_CLOSE="$<TARGET_FILE:IgnoresClose>"
+                           TAGGLEAN_DISPLAY_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
 add_dependencies(setup_win_tests Tagglean IgnoresClose)
 set_tests_properties(setup_win_tests PROPERTIES RESOURCE_LOCK "wine_desktop;hkcu_run_tagglean")
 

@@ -46,7 +46,7 @@ std::wstring RunValue() {
 }
 
 TEST(TaggleanInstaller, VersionTextOfThePicker) {
-    EXPECT_EQ(TTaggleanInstaller::GetVersionText(BuiltProgram(TAGGLEAN_PICKER).wstring()), L"1.0.1123");
+    EXPECT_EQ(TTaggleanInstaller::GetVersionText(BuiltProgram(TAGGLEAN_PICKER).wstring()), L"" TAGGLEAN_DISPLAY_VERSION);
     fs::path folder = TempFolder(L"TaggleanVersion");
     WriteBytes(folder / "plain.exe", 10);
     EXPECT_EQ(TTaggleanInstaller::GetVersionText((folder / "plain.exe").wstring()), L"");
@@ -209,9 +209,16 @@ class TTempFolder {
 public:
     explicit TTempFolder(const wchar_t* name)
         : FPath(TempFolder(name)), FTmp(L"TMP", FPath.c_str()), FTemp(L"TEMP", FPath.c_str()) {}
+    // The script's cmd.exe holds its folder as the current folder until it ends, a moment after
+    // the script deleted itself.
     ~TTempFolder() {
-        std::error_code ignored;
-        fs::remove_all(FPath, ignored);
+        WaitFor(
+            [this] {
+                std::error_code error;
+                fs::remove_all(FPath, error);
+                return !error;
+            },
+            20);
     }
     const fs::path& Path() const { return FPath; }
 
@@ -230,7 +237,7 @@ TEST(TaggleanInstaller, SelfDeleteScriptRemovesTheFolderThenItselfWhateverThePat
         // Blank, "&", "%": written into the script, "%" doubled.
         {L"TaggleanTemp", L"TaggleanScript & 100% x", false},
         // Letters outside every ANSI code page: named through the script's environment.
-        {L"TaggleanTemp", L"Tagglean\u03bb\u03ac\u03bc\u03b4\u03b1 \u4e2d", false},
+        {L"TaggleanTempLetters", L"Tagglean\u03bb\u03ac\u03bc\u03b4\u03b1 \u4e2d", false},
         // A user name like "Tom & Jerry (Work)": cmd /c would split a quoted path at "&".
         {L"Tom & Jerry (Work)", L"TaggleanScriptAmpersand", false},
         // "!" and a variable's name in the temporary folder: the command line names no path.

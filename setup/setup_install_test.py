@@ -16,6 +16,11 @@ INSTALLED = ['Tagglean.exe', 'TaggleanUninstall.exe', 'WebView2Loader.dll']
 DESCRIPTION = 'Ctrl+click a text in a Windows application to translate it in Varnoden'
 
 
+def display_version(build):
+    """The "DisplayVersion" of the built picker: the first three numbers of the project's version."""
+    return '.'.join((build / 'generated' / 'Version.txt').read_text().strip().split('.')[:3])
+
+
 def fresh_silent_install(setup):
     setup.reset()
     code, took = setup.run('/silent')
@@ -36,7 +41,7 @@ def fresh_silent_install(setup):
     expected = {
         'DisplayName': ('REG_SZ', 'Tagglean'),
         'DisplayIcon': ('REG_SZ', folder + r'\Tagglean.exe'),
-        'DisplayVersion': ('REG_SZ', '1.0.1123'),
+        'DisplayVersion': ('REG_SZ', display_version(setup.build)),
         'Publisher': ('REG_SZ', 'Varnoden'),
         'InstallLocation': ('REG_SZ', folder),
         'UninstallString': ('REG_SZ', uninstaller + ' /uninstall'),

@@ -1,5 +1,6 @@
 #include "PickHighlight.h"
 
+#include "PickPlaceWin.h"
 #include "PopupPlacement.h"
 
 namespace {
@@ -44,7 +45,11 @@ void TPickHighlight::ShowAt(const TPickRect& rect, bool hasId) {
         return;
     }
     FHasId = hasId;
-    const TPickRect frame = HighlightBounds(rect);
+    // The band is as wide as the scale of the element's monitor makes 3 pixels.
+    const RECT element{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    const int dpi = MonitorDpi(MonitorFromRect(&element, MONITOR_DEFAULTTONEAREST));
+    FBand = ScaleForDpi(HighlightBand, dpi);
+    const TPickRect frame = HighlightBounds(rect, dpi);
     SetWindowPos(FWindow, HWND_TOPMOST, frame.Left, frame.Top, frame.Right - frame.Left, frame.Bottom - frame.Top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     // Repaint in place: the colour may change while the bounds stay.
@@ -65,7 +70,7 @@ void TPickHighlight::PaintFrame() {
     HBRUSH band = CreateSolidBrush(FHasId ? HighlightIdColour : HighlightNoIdColour);
     HBRUSH key = CreateSolidBrush(HighlightKeyColour);
     FillRect(dc, &client, band);
-    InflateRect(&client, -HighlightBand, -HighlightBand);
+    InflateRect(&client, -FBand, -FBand);
     FillRect(dc, &client, key);
     DeleteObject(band);
     DeleteObject(key);

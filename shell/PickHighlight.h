@@ -1,10 +1,11 @@
 #pragma once
-// The frame around the element under the mouse: a 3-pixel band just outside the element,
-// violet when its text holds a string id and grey otherwise. The window is layered with a colour
-// key, so its inside is transparent; it never activates and lets the mouse through.
+// The frame around the element under the mouse: a band just outside the element, 3 pixels wide at
+// 96 dpi and wider on a scaled monitor, violet when its text holds a string id and grey otherwise.
+// The window is layered with a colour key, so its inside is transparent; it never activates and
+// lets the mouse through.
 #include <windows.h>
 
-#include "PickPlace.h"
+#include "PopupPlacement.h"
 
 constexpr COLORREF HighlightIdColour = 0x00ED3A7C;
 constexpr COLORREF HighlightNoIdColour = 0x00808080;
@@ -30,5 +31,6 @@ private:
 
     HWND FWindow = nullptr;
     bool FHasId = false;
+    int FBand = HighlightBand;  // the band's width on the monitor of the framed element
     bool FShown = false;
 };

@@ -1,5 +1,6 @@
 #include "PickNotice.h"
 
+#include "PickPlaceWin.h"
 #include "PopupPlacement.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr UINT_PTR NoticeTimerId = 1;
 constexpr DWORD NoticeStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD NoticeExStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 // The label's text is drawn as it stands: an "&" in a picked text is no access key. A word
-// longer than the line (a path, an address) is broken too, so no text is cut off at 340 pixels.
+// longer than the line (a path, an address) is broken too, so no text is cut off at the label's width.
 constexpr UINT LabelFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
 
 ATOM RegisterNoticeClass(WNDPROC procedure) {
@@ -21,17 +22,27 @@ ATOM RegisterNoticeClass(WNDPROC procedure) {
     return RegisterClassW(&windowClass);
 }
 
-HFONT CreateDefaultFont() {
+// The system's message font at the DPI of a monitor. Before Windows 10 1607 there is no query for
+// another DPI: the font for the screen's DPI is scaled.
+HFONT CreateMessageFont(int dpi) {
+    using ForDpiProc = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+    static const auto forDpi = reinterpret_cast<ForDpiProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi)))
         return CreateFontIndirectW(&metrics.lfMessageFont);
-    return nullptr;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    HDC screen = GetDC(nullptr);
+    const int screenDpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    if (screenDpi > 0) metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, screenDpi);
+    return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
 }  // namespace
 
-TPickNoticeForm::TPickNoticeForm() : FFont(CreateDefaultFont()) {
+TPickNoticeForm::TPickNoticeForm() {
     static const ATOM noticeClass = RegisterNoticeClass(NoticeWndProc);
     (void)noticeClass;
     // No owner window, so the notice doesn't follow the hidden main window.
@@ -53,25 +64,36 @@ void TPickNoticeForm::ShowAt(TPickPoint point, std::u16string_view text, int sec
     // Also the window's text, so that screen readers and other programs can read the message.
     SetWindowTextW(FWindow, FLabel.c_str());
 
-    // The label wraps at 340 pixels and takes the height it needs; an empty text still has a line.
-    RECT label{NoticeMargin, NoticeMargin, NoticeMargin + NoticeLabelWidth, NoticeMargin};
+    // Sizes and font follow the scale of the monitor that the notice shows on.
+    const HMONITOR monitorHandle = MonitorFromPoint(POINT{point.X, point.Y}, MONITOR_DEFAULTTONEAREST);
+    const int dpi = MonitorDpi(monitorHandle);
+    if (!FFont || dpi != FFontDpi) {
+        FFont.reset(CreateMessageFont(dpi));
+        FFontDpi = dpi;
+    }
+    const std::int32_t margin = ScaleForDpi(NoticeMargin, dpi);
+    const std::int32_t labelWidth = ScaleForDpi(NoticeLabelWidth, dpi);
+
+    // The label wraps at its width (340 pixels at 96 dpi) and takes the height it needs; an empty
+    // text still has a line.
+    RECT label{margin, margin, margin + labelWidth, margin};
     HDC dc = GetDC(FWindow);
     HGDIOBJ oldFont = FFont ? SelectObject(dc, FFont.get()) : nullptr;
     const std::wstring measured = FLabel.empty() ? L" " : FLabel;
     DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &label, LabelFormat | DT_CALCRECT);
     if (oldFont) SelectObject(dc, oldFont);
     ReleaseDC(FWindow, dc);
-    label.right = NoticeMargin + NoticeLabelWidth;
+    label.right = margin + labelWidth;
     FLabelRect = label;
 
-    RECT outer{0, 0, NoticeLabelWidth + 2 * NoticeMargin, (label.bottom - label.top) + 2 * NoticeMargin};
+    RECT outer{0, 0, labelWidth + 2 * margin, (label.bottom - label.top) + 2 * margin};
     AdjustWindowRectEx(&outer, NoticeStyle, FALSE, NoticeExStyle);
     const std::int32_t width = outer.right - outer.left;
     const std::int32_t height = outer.bottom - outer.top;
 
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromPoint(POINT{point.X, point.Y}, MONITOR_DEFAULTTONEAREST), &monitor);
+    GetMonitorInfoW(monitorHandle, &monitor);
     const TPickRect work{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
     const TPickPoint at = NoticePosition(point, width, height, work);
 

@@ -36,8 +36,10 @@ private:
     };
 
     HWND FWindow = nullptr;
-    std::unique_ptr<std::remove_pointer_t<HFONT>, TFontDeleter> FFont;
-    // The label: its text and its bounds in the client area, 340 pixels wide, as high as the text.
+    std::unique_ptr<std::remove_pointer_t<HFONT>, TFontDeleter> FFont;  // for FFontDpi
+    int FFontDpi = 0;
+    // The label: its text and its bounds in the client area, 340 pixels wide at 96 dpi, as high as
+    // the text.
     std::wstring FLabel;
     RECT FLabelRect{};
 };

@@ -38,6 +38,7 @@ void TPickMainForm::HandleRevealHotKey(WPARAM id) {
         return;
     }
     case RevealEscapeHotKeyId:
+        FCapturePending = false;
         FReveal->Hide();
         return;
     case RevealCaptureHotKeyId:

@@ -10,7 +10,7 @@ TPickPoint NoticePosition(TPickPoint point, std::int32_t width, std::int32_t hei
     return {x, y};
 }
 
-TPickRect HighlightBounds(const TPickRect& element) {
-    return {element.Left - HighlightBand, element.Top - HighlightBand, element.Right + HighlightBand,
-            element.Bottom + HighlightBand};
+TPickRect HighlightBounds(const TPickRect& element, int dpi) {
+    const std::int32_t band = ScaleForDpi(HighlightBand, dpi);
+    return {element.Left - band, element.Top - band, element.Right + band, element.Bottom + band};
 }

@@ -19,7 +19,10 @@ TEST(PopupPlacement, NoticeStaysNearThePointInsideTheWorkArea) {
     for (const auto& c : cases) EXPECT_EQ(NoticePosition(c.point, c.width, c.height, c.area), c.expected) << c.what;
 }
 
-TEST(PopupPlacement, FrameBandLiesOutsideTheElement) {
-    EXPECT_EQ(HighlightBounds({100, 100, 200, 130}), (TPickRect{97, 97, 203, 133}));
-    EXPECT_EQ(HighlightBounds({-10, -20, 0, 5}), (TPickRect{-13, -23, 3, 8}));
+TEST(PopupPlacement, FrameBandLiesOutsideTheElementAndGrowsWithTheScale) {
+    EXPECT_EQ(HighlightBounds({100, 100, 200, 130}, 96), (TPickRect{97, 97, 203, 133}));
+    EXPECT_EQ(HighlightBounds({-10, -20, 0, 5}, 96), (TPickRect{-13, -23, 3, 8}));
+    EXPECT_EQ(HighlightBounds({100, 100, 200, 130}, 120), (TPickRect{96, 96, 204, 134})) << "125 %: 3.75 is 4";
+    EXPECT_EQ(HighlightBounds({100, 100, 200, 130}, 144), (TPickRect{95, 95, 205, 135})) << "150 %: 4.5 is 5";
+    EXPECT_EQ(HighlightBounds({100, 100, 200, 130}, 192), (TPickRect{94, 94, 206, 136}));
 }

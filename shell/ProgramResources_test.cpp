@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "Version.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,15 +79,17 @@ TEST(ProgramResources, CarriesItsVersion) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, (1123u << 16));
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, (1123u << 16));
+    // The project's one version (1.0.1123.0 when this was written).
+    constexpr WORD version[] = {TAGGLEAN_VERSION_NUMBERS};
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(version[1], version[0]));
+    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(version[3], version[2]));
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(version[1], version[0]));
+    EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(version[3], version[2]));
 
     struct Field { PCWSTR name; PCWSTR value; } fields[] = {
         {L"CompanyName", L"Varnoden"},  {L"ProductName", L"Varnoden"},         {L"FileDescription", L"Tagglean"},
-        {L"InternalName", L"Tagglean"}, {L"OriginalFilename", L"Tagglean.exe"}, {L"FileVersion", L"1.0.1123.0"},
-        {L"ProductVersion", L"1.0.1123.0"},
+        {L"InternalName", L"Tagglean"}, {L"OriginalFilename", L"Tagglean.exe"}, {L"FileVersion", L"" TAGGLEAN_VERSION_TEXT},
+        {L"ProductVersion", L"" TAGGLEAN_VERSION_TEXT},
     };
     for (const auto& field : fields) {
         PWSTR value = nullptr;

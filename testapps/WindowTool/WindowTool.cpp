@@ -5,6 +5,11 @@
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8
+//   WindowTool client <class>                            "left top right bottom" of its client area on screen
+//   WindowTool monitors                                  "left top right bottom | work area | dpi" of each monitor
+//   WindowTool controls <class> [title]                  "class|left top right bottom|inside|text" of each
+//                                                        visible child control with a text: its client area
+//                                                        on screen, and 1 when it lies in the window's client area
 //   WindowTool shown <class>                             number of visible top-level windows of that
 //                                                        class, then their texts, one a line
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
@@ -66,6 +71,74 @@ int CountProcesses(const wchar_t* image) {
         count += SameImageName(entry.szExeFile, image);
     CloseHandle(snapshot);
     return count;
+}
+
+// The window's visible child controls that show a text, for checks that nothing is cut off. A
+// control's font can't be measured here (another process's font handle is no use in this one), so
+// the test reads the drawn text from the screen within these bounds.
+struct ControlList {
+    RECT parentClient;  // on screen
+};
+
+void PrintUtf8(const std::wstring& line) {
+    std::string bytes(line.size() * 3 + 1, '\0');
+    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+    fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+BOOL CALLBACK PrintControl(HWND child, LPARAM context) {
+    const auto* list = reinterpret_cast<const ControlList*>(context);
+    wchar_t text[2048]{};
+    const int length = GetWindowTextW(child, text, ARRAYSIZE(text));
+    if (!IsWindowVisible(child) || length == 0)
+        return TRUE;
+    wchar_t className[64]{};
+    GetClassNameW(child, className, ARRAYSIZE(className));
+    RECT client{};
+    GetClientRect(child, &client);
+    MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const RECT& parent = list->parentClient;
+    const bool inside = client.left >= parent.left && client.top >= parent.top && client.right <= parent.right &&
+                        client.bottom <= parent.bottom;
+    wchar_t head[160];
+    swprintf(head, ARRAYSIZE(head), L"%ls|%ld %ld %ld %ld|%d|", className, client.left, client.top, client.right,
+             client.bottom, inside ? 1 : 0);
+    // One line a control: line breaks in its text are shown as spaces.
+    std::wstring line = std::wstring(head) + std::wstring(text, length);
+    for (wchar_t& c : line)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    PrintUtf8(line + L"\n");
+    return TRUE;
+}
+
+int PrintControls(HWND window) {
+    ControlList list;
+    GetClientRect(window, &list.parentClient);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&list.parentClient), 2);
+    EnumChildWindows(window, PrintControl, reinterpret_cast<LPARAM>(&list));
+    return 0;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        return TRUE;
+    using GetDpiForMonitorProc = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    auto getDpi = shcore ? reinterpret_cast<GetDpiForMonitorProc>(
+                               reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                         : nullptr;
+    UINT x = 0, y = 0;
+    if (!getDpi || FAILED(getDpi(monitor, 0 /* effective */, &x, &y)))
+        y = 0;
+    const RECT& m = info.rcMonitor;
+    const RECT& w = info.rcWork;
+    wprintf(L"%ld %ld %ld %ld | %ld %ld %ld %ld | %u\n", m.left, m.top, m.right, m.bottom, w.left, w.top, w.right,
+            w.bottom, y);
+    return TRUE;
 }
 
 int Record(int argc, wchar_t** argv) {
@@ -135,6 +208,8 @@ int Clipboard(const wchar_t* fileName) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"monitors")
+        return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
     if (argc < 3)
         return 2;
     std::wstring command = argv[1];
@@ -159,7 +234,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"clipboard")
         return Clipboard(argv[2]);
-    HWND window = FindWindowW(argv[2], nullptr);
+    HWND window = FindWindowW(argv[2], argc > 3 && command == L"controls" ? argv[3] : nullptr);
+    if (command == L"controls")
+        return window ? PrintControls(window) : 1;
+    if (command == L"client") {
+        RECT client{};
+        if (!window || !GetClientRect(window, &client))
+            return 1;
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        wprintf(L"%ld %ld %ld %ld\n", client.left, client.top, client.right, client.bottom);
+        return 0;
+    }
     if (command == L"post" && argc >= 4) {
         if (!window)
             return 1;

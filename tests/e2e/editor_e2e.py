@@ -7,7 +7,7 @@ import json
 import time
 
 from capture_support import SampleApp, build_dir
-from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder, recording_browser
+from editor_support import BROWSER_CLASS, EDITOR_CLASS, TestRuntimeFolder, recording_browser, write_settings
 from picker_support import NOTICE_CLASS, Picker, ctrl_click, read_settings, settings_file
 from winetest import Session, wait_until
 
@@ -15,13 +15,6 @@ BUILD = build_dir()
 BASE = 'https://cloud.varnoden.com/translate'
 NEEDS_PROJECT = ("The editor window needs Microsoft Edge WebView2, which isn't installed. Install the WebView2 "
                  "Runtime from Microsoft, and pick the text again.")
-
-
-def write_settings(path, exe_path, project=''):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    record = {'destination': 'translate', 'project': project, 'language': '', 'languageFixed': False}
-    data = {'modifier': 'ctrl', 'welcomed': True, 'applications': {exe_path: record}}
-    path.write_bytes(b'\xef\xbb\xbf' + json.dumps(data).encode('utf-8'))
 
 
 def app_record(settings, exe_path):

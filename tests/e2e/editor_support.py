@@ -2,6 +2,7 @@
 and browser windows: a copy of Tagglean.exe in a folder of its own with the runtime's
 WebView2Loader.dll, the runtime's log, and the page's side played through WebViewDriver."""
 import contextlib
+import json
 import pathlib
 import shutil
 
@@ -74,6 +75,15 @@ class TestRuntimeFolder:
 
     def page_title(self, session, webview, title):
         return session.run(self.driver, 'title', webview, title, timeout=30).returncode == 0
+
+
+def write_settings(path, exe_path, project='', destination='translate'):
+    """Settings of a user who was welcomed and whose application opens its strings at destination
+    ('' for one not chosen yet)."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    record = {'destination': destination, 'project': project, 'language': '', 'languageFixed': False}
+    data = {'modifier': 'ctrl', 'welcomed': True, 'applications': {exe_path: record}}
+    path.write_bytes(b'\xef\xbb\xbf' + json.dumps(data).encode('utf-8'))
 
 
 # Wine's shell reads URL handlers from HKEY_CLASSES_ROOT only.

@@ -106,6 +106,28 @@ class WindowTool:
         completed = self.run('text', window_class)
         return completed.stdout if completed.returncode == 0 else None
 
+    def client(self, window_class):
+        """(left, top, right, bottom) of the client area on screen of that window, or None."""
+        out = self.run('client', window_class).stdout.split()
+        return tuple(int(n) for n in out) if len(out) == 4 else None
+
+    def monitors(self):
+        """[(monitor, work area, dpi)] in the system's order, each rectangle (left, top, right, bottom)."""
+        found = []
+        for line in self.run('monitors').stdout.splitlines():
+            monitor, work, dpi = line.split('|')
+            found.append((tuple(map(int, monitor.split())), tuple(map(int, work.split())), int(dpi)))
+        return found
+
+    def controls(self, window_class, title=None):
+        """[(class, (left, top, right, bottom) of its client area, inside the window's client area,
+        text)] of the window's visible child controls that show a text."""
+        found = []
+        for line in self.run('controls', window_class, *([title] if title else [])).stdout.splitlines():
+            name, rect, inside, text = line.split('|', 3)
+            found.append((name, tuple(map(int, rect.split())), inside == '1', text))
+        return found
+
     def post(self, window_class, message, wparam=0, lparam=0):
         return self.run('post', window_class, message, wparam, lparam).returncode == 0
 

@@ -84,6 +84,27 @@ class Session:
         subprocess.run(['import', '-window', 'root', str(path)], env=self.env, check=False,
                        timeout=30, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def pixels(self, rect):
+        """The display's pixels in rect (left, top, right, bottom) as rows of (r, g, b)."""
+        left, top, right, bottom = rect
+        ppm = subprocess.run(['import', '-window', 'root', '-crop', f'{right - left}x{bottom - top}+{left}+{top}',
+                              '-depth', '8', 'ppm:-'], env=self.env, capture_output=True, timeout=30,
+                             check=True).stdout
+        # A binary PPM: "P6", width, height and maximum, each after white space, then the pixels.
+        fields, offset = [], 0
+        while len(fields) < 4:
+            while ppm[offset:offset + 1].isspace():
+                offset += 1
+            end = offset
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[offset:end])
+            offset = end
+        offset += 1
+        width, height = int(fields[1]), int(fields[2])
+        return [[tuple(ppm[offset + (y * width + x) * 3:offset + (y * width + x) * 3 + 3]) for x in range(width)]
+                for y in range(height)]
+
     def close(self):
         for process in self.processes:
             if process.poll() is None:
