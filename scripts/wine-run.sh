@@ -15,6 +15,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 base_prefix=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
+# A trailing slash would put the screens' prefixes and the lock inside this prefix.
+base_prefix=${base_prefix%/}
 screen=${TAGGLEAN_SCREEN:-}
 case "$screen" in
   "") export WINEPREFIX=$base_prefix ;;
