@@ -4,7 +4,6 @@
 
 #include "Error.h"
 #include "PathText.h"
-#include "PayloadContents.h"
 #include "SystemError.h"
 #include "Texts.h"
 #include "UniqueHandle.h"
@@ -86,12 +85,11 @@ void TWin32FileOperations::Delete(const std::u16string& path) noexcept {
         ::DeleteFileW(name.c_str());
 }
 
-void InstallFiles(std::span<const std::uint8_t> payload, std::span<const std::uint8_t> uninstaller,
+void InstallFiles(const std::vector<TZipEntry>& payload, std::span<const std::uint8_t> uninstaller,
                   const std::wstring& folder, TFileOperations& fs) {
-    std::vector<TZipEntry> entries = ReadPayload(payload);
     std::u16string base = FromWide(folder);
     std::vector<TNewFile> files;
-    for (const TZipEntry& entry : entries)
+    for (const TZipEntry& entry : payload)
         files.push_back({JoinPath(base, entry.Name), entry.Data});
     if (!uninstaller.empty())
         files.push_back({JoinPath(base, u"TaggleanUninstall.exe"), uninstaller});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileReplacement.h"
+#include "ZipArchive.h"
 
 // Writes bytes as the whole of fileName, replacing it; raises the setup's write error on failure.
 void WriteFileBytes(const std::wstring& fileName, std::string_view bytes);
@@ -29,8 +30,7 @@ public:
     void Delete(const std::u16string& path) noexcept override;
 };
 
-// Writes the payload's two files, and the uninstaller unless its bytes are empty, into folder
-// as one change (ReplaceFiles). The payload is read and checked whole (ReadPayload) before the
-// first byte is written, so a refused archive writes nothing.
-void InstallFiles(std::span<const std::uint8_t> payload, std::span<const std::uint8_t> uninstaller,
+// Writes the payload's files (as ReadPayload gives them), and the uninstaller unless its bytes
+// are empty, into folder as one change (ReplaceFiles).
+void InstallFiles(const std::vector<TZipEntry>& payload, std::span<const std::uint8_t> uninstaller,
                   const std::wstring& folder, TFileOperations& fs);

@@ -12,6 +12,7 @@
 #include "Error.h"
 #include "InstallText.h"
 #include "PathText.h"
+#include "PayloadContents.h"
 #include "PayloadFiles.h"
 #include "ProcessEnvironment.h"
 #include "SystemError.h"
@@ -200,9 +201,10 @@ void TTaggleanInstaller::WriteUninstallEntry(const std::wstring& folder) {
 
 void TTaggleanInstaller::Install(bool startWithWindows) {
     std::wstring folder = GetInstallFolder();
+    // A refused payload ends the setup before it creates a folder or stops a running picker.
+    std::vector<TZipEntry> payload = ReadPayload(PayloadResource(Is64BitWindows() ? L"TAGGLEAN64" : L"TAGGLEAN32"));
     CreateFolders(folder);
     StopTagglean(folder);
-    std::span<const std::uint8_t> payload = PayloadResource(Is64BitWindows() ? L"TAGGLEAN64" : L"TAGGLEAN32");
 
     // The payload and the uninstaller are replaced together: an update that fails part-way
     // leaves the old, working installation.
