@@ -21,8 +21,13 @@ std::string Quoted(std::u16string_view path, std::u16string_view variable) {
 
 }  // namespace
 
+std::u16string SelfDeleteScriptName(std::uint32_t processId) {
+    std::string id = std::to_string(processId);
+    return u"TaggleanUninstall." + std::u16string(id.begin(), id.end()) + u".cmd";
+}
+
 std::string SelfDeleteScript(std::u16string_view uninstaller, std::u16string_view folder, std::u16string_view ping,
-                             int tries) {
+                             std::u16string_view scriptName, int tries) {
     const std::string u = Quoted(uninstaller, ScriptUninstallerVariable);
     std::string script;
     for (const std::string& line : {
@@ -34,15 +39,15 @@ std::string SelfDeleteScript(std::u16string_view uninstaller, std::u16string_vie
              std::string("set /a tries+=1"),
              "if exist " + u + " if %tries% lss " + std::to_string(tries) + " goto retry",
              "rmdir " + Quoted(folder, ScriptFolderVariable) + " >nul 2>&1",
-             "del /f /q \"" + std::string(ScriptFileName.begin(), ScriptFileName.end()) + "\" >nul 2>&1",
+             "del /f /q \"" + std::string(scriptName.begin(), scriptName.end()) + "\" >nul 2>&1",
          })
         script += line + "\r\n";
     return script;
 }
 
-std::u16string SelfDeleteCommandLine(std::u16string_view cmdPath) {
+std::u16string SelfDeleteCommandLine(std::u16string_view cmdPath, std::u16string_view scriptName) {
     std::u16string line = u"\"";
-    line.append(cmdPath).append(u"\" /d /v:off /c .\\").append(ScriptFileName);
+    line.append(cmdPath).append(u"\" /d /v:off /c .\\").append(scriptName);
     return line;
 }
 

@@ -8,7 +8,7 @@ const std::u16string_view Ping = u"C:\\Windows\\system32\\PING.EXE";
 
 TEST(SelfDeleteScript, ExactBytes) {
     EXPECT_EQ(SelfDeleteScript(u"C:\\Users\\a\\AppData\\Local\\Programs\\Tagglean\\TaggleanUninstall.exe.7.ended",
-                               u"C:\\Users\\a\\AppData\\Local\\Programs\\Tagglean", Ping),
+                               u"C:\\Users\\a\\AppData\\Local\\Programs\\Tagglean", Ping, u"TaggleanUninstall.7.cmd"),
               "@echo off\r\n"
               "set /a tries=0\r\n"
               ":retry\r\n"
@@ -17,8 +17,8 @@ TEST(SelfDeleteScript, ExactBytes) {
               "set /a tries+=1\r\n"
               "if exist \"C:\\Users\\a\\AppData\\Local\\Programs\\Tagglean\\TaggleanUninstall.exe.7.ended\" if %tries% lss 30 goto retry\r\n"
               "rmdir \"C:\\Users\\a\\AppData\\Local\\Programs\\Tagglean\" >nul 2>&1\r\n"
-              "del /f /q \"TaggleanUninstall.cmd\" >nul 2>&1\r\n");
-    EXPECT_NE(SelfDeleteScript(u"C:\\T\\U.exe", u"C:\\T", Ping, 2).find("if %tries% lss 2 goto retry\r\n"),
+              "del /f /q \"TaggleanUninstall.7.cmd\" >nul 2>&1\r\n");
+    EXPECT_NE(SelfDeleteScript(u"C:\\T\\U.exe", u"C:\\T", Ping, u"S.cmd", 2).find("if %tries% lss 2 goto retry\r\n"),
               std::string::npos);
 }
 
@@ -35,20 +35,22 @@ TEST(SelfDeleteScript, AsciiPathsAreWrittenAndOthersNamedByTheirVariable) {
         {u"C:\\\u03bb\u03ac\u03bc\u03b4\u03b1 5%\\T", "rmdir \"%TAGGLEAN_FOLDER%\" >nul"},
     };
     for (const Case& c : cases) {
-        std::string script = SelfDeleteScript(u"C:\\x\\U.exe", c.folder, Ping);
+        std::string script = SelfDeleteScript(u"C:\\x\\U.exe", c.folder, Ping, u"S.cmd");
         EXPECT_NE(script.find(c.written), std::string::npos) << script;
         for (char byte : script)
             EXPECT_LT(static_cast<unsigned char>(byte), 0x80u);
     }
-    std::string script = SelfDeleteScript(u"C:\\\u03bb\\U.exe", u"C:\\T", u"C:\\Windows\\\u03bb\\PING.EXE");
+    std::string script = SelfDeleteScript(u"C:\\\u03bb\\U.exe", u"C:\\T", u"C:\\Windows\\\u03bb\\PING.EXE", u"S.cmd");
     EXPECT_NE(script.find("del /f /q \"%TAGGLEAN_UNINSTALLER%\" >nul"), std::string::npos) << script;
     EXPECT_NE(script.find("if exist \"%TAGGLEAN_UNINSTALLER%\" if"), std::string::npos) << script;
     EXPECT_NE(script.find("\"%TAGGLEAN_PING%\" -n 2"), std::string::npos) << script;
 }
 
 TEST(SelfDeleteScript, CommandLineNamesTheScriptRelativeToItsFolder) {
-    EXPECT_EQ(SelfDeleteCommandLine(u"C:\\Windows\\system32\\cmd.exe"),
-              u"\"C:\\Windows\\system32\\cmd.exe\" /d /v:off /c .\\TaggleanUninstall.cmd");
+    EXPECT_EQ(SelfDeleteCommandLine(u"C:\\Windows\\system32\\cmd.exe", SelfDeleteScriptName(7)),
+              u"\"C:\\Windows\\system32\\cmd.exe\" /d /v:off /c .\\TaggleanUninstall.7.cmd");
+    // Two uninstalls a moment apart never write the same script.
+    EXPECT_NE(SelfDeleteScriptName(7), SelfDeleteScriptName(8));
 }
 
 // "A=1\0B=2\0\0" from its entries.

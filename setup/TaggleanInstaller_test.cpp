@@ -13,6 +13,7 @@
 
 #include "../tests/support/ChildProcess.h"
 #include "Error.h"
+#include "SelfDeleteScript.h"
 #include "UniqueHandle.h"
 
 namespace {
@@ -202,7 +203,7 @@ bool WaitGone(const fs::path& path, int seconds) {
     return WaitFor([&] { return !fs::exists(path); }, seconds);
 }
 
-fs::path ScriptIn(const fs::path& temp) { return temp / "TaggleanUninstall.cmd"; }
+fs::path ScriptIn(const fs::path& temp) { return temp / SelfDeleteScriptName(::GetCurrentProcessId()); }
 
 // The script runs where the temporary folder is; the variables point this process's there.
 class TTempFolder {

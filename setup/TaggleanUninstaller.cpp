@@ -86,9 +86,10 @@ std::wstring TTaggleanInstaller::RetireUninstaller(const std::wstring& uninstall
 
 TTaggleanInstaller::TSelfDelete TTaggleanInstaller::WriteSelfDeleteScript(const std::wstring& folder,
                                                                           const std::wstring& uninstaller, int tries) {
-    TSelfDelete job{Join(TempFolder(), ScriptFileName), folder, uninstaller};
+    std::u16string name = SelfDeleteScriptName(::GetCurrentProcessId());
+    TSelfDelete job{Join(TempFolder(), name), folder, uninstaller};
     WriteFileBytes(job.Script, SelfDeleteScript(FromWide(uninstaller), FromWide(folder), FromWide(SystemFile(u"PING.EXE")),
-                                                tries));
+                                                name, tries));
     return job;
 }
 
@@ -109,7 +110,7 @@ void TTaggleanInstaller::StartSelfDelete(const TSelfDelete& job) {
         ::FreeEnvironmentStringsW(strings);
     }
     std::wstring environment = ToWide(EnvironmentWith(current, variables));
-    std::wstring commandLine = ToWide(SelfDeleteCommandLine(FromWide(shell)));
+    std::wstring commandLine = ToWide(SelfDeleteCommandLine(FromWide(shell), FileNameOf(FromWide(job.Script))));
     // The script's folder is its current folder, given here exactly, so its path never passes
     // through cmd's parsing.
     std::wstring scriptFolder = ToWide(FolderOf(FromWide(job.Script)));

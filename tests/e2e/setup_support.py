@@ -88,7 +88,8 @@ class Setup:
         return self.linux((self.local or self.expand('%LOCALAPPDATA%')) + r'\Varnoden\Tagglean')
 
     def script(self):
-        return self.linux(self.expand('%TEMP%') + r'\TaggleanUninstall.cmd')
+        """Whether an uninstaller's script (TaggleanUninstall.<process id>.cmd) is in the temporary folder."""
+        return any(self.linux(self.expand('%TEMP%')).glob('TaggleanUninstall.*.cmd'))
 
     def installed(self):
         folder = self.linux(self.folder)
