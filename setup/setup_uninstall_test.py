@@ -39,7 +39,7 @@ def silent_from_another_folder(setup):
     assert code == 0, code
     assert_removed(setup)
     assert settings.exists() and web.exists(), 'a silent uninstall keeps the settings and the sign-in'
-    assert not setup.script(), 'no script when the uninstaller runs from elsewhere'
+    assert not setup.scripts(), 'no script when the uninstaller runs from elsewhere'
     print('/uninstall /silent from another folder removes everything directly; settings and web data stay')
 
 
@@ -83,12 +83,12 @@ def confirmed_from_the_install_folder(setup):
                        timeout=30, what='the closing message')
     # While the message is open the uninstaller still runs: a script started now could run out of
     # tries before its file can go, so it is written, but started only once the message is closed.
-    assert setup.script(), 'the script is written before the message'
+    assert setup.scripts(), 'the script is written before the message'
     assert setup.count('cmd.exe') == 0, 'the script runs while the closing message is open'
     setup.key('Return')
     assert process.wait(timeout=30) == 0
     # The script deletes the uninstaller and the folder once the uninstaller has ended, then itself.
-    wait_until(lambda: setup.installed() is None and not setup.script(), timeout=40,
+    wait_until(lambda: setup.installed() is None and not setup.scripts(), timeout=40,
                what='the folder and the script gone')
     assert_removed(setup)
     assert not settings.exists() and not web.exists(), 'settings and sign-in removed on request'
@@ -104,7 +104,7 @@ def reinstall_right_after_uninstall(setup):
     code, _ = setup.run('/uninstall', '/silent', program=setup.folder + r'\TaggleanUninstall.exe')
     assert code == 0
     assert setup.run('/silent')[0] == 0
-    wait_until(lambda: not setup.script(), timeout=60, what='the script done')
+    wait_until(lambda: not setup.scripts(), timeout=60, what='the script done')
     entry = setup.values(UNINSTALL_KEY)['QuietUninstallString'][1]
     named = entry.split('"')[1]
     assert setup.linux(named).exists(), f'the uninstall entry names a missing program: {named}'
@@ -126,7 +126,7 @@ def awkward_profile(setup, local):
         assert setup.run_value() is not None
         code, _ = setup.run('/uninstall', '/silent', program=setup.folder + r'\TaggleanUninstall.exe')
         assert code == 0
-        wait_until(lambda: setup.installed() is None and not setup.script(), timeout=40,
+        wait_until(lambda: setup.installed() is None and not setup.scripts(), timeout=40,
                    what=f'the folder under {local} and the script gone')
         assert setup.linux(local + r'\Programs').exists(), 'only the install folder went'
         assert setup.values(UNINSTALL_KEY) is None and setup.run_value() is None

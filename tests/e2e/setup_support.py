@@ -87,9 +87,9 @@ class Setup:
     def web_data(self):
         return self.linux((self.local or self.expand('%LOCALAPPDATA%')) + r'\Varnoden\Tagglean')
 
-    def script(self):
-        """Whether an uninstaller's script (TaggleanUninstall.<process id>.cmd) is in the temporary folder."""
-        return any(self.linux(self.expand('%TEMP%')).glob('TaggleanUninstall.*.cmd'))
+    def scripts(self):
+        """The uninstallers' scripts (TaggleanUninstall.<process id>.cmd) in the temporary folder."""
+        return sorted(self.linux(self.expand('%TEMP%')).glob('TaggleanUninstall.*.cmd'))
 
     def installed(self):
         folder = self.linux(self.folder)
@@ -180,7 +180,7 @@ class Setup:
         self.wine('reg', 'delete', RUN_KEY, '/v', 'Tagglean', '/f')
         for path in (self.linux(self.folder), self.web_data(), self.linux(r'C:\Other')):
             subprocess.run(['rm', '-rf', str(path)], check=False)
-        for path in (self.linux(self.shortcut), self.settings_file(), self.script()):
+        for path in (self.linux(self.shortcut), self.settings_file(), *self.scripts()):
             path.unlink(missing_ok=True)
 
 

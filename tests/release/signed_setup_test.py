@@ -69,7 +69,7 @@ def main():
             entry_matches_the_manifest(setup, installer)
             code, _ = setup.run('/uninstall', '/silent', program=setup.folder + r'\TaggleanUninstall.exe')
             assert code == 0, code
-            wait_until(lambda: setup.installed() is None and not setup.script().exists(), timeout=40,
+            wait_until(lambda: setup.installed() is None and not setup.scripts(), timeout=40,
                        what='the folder and the script gone')
             assert setup.values(UNINSTALL_KEY) is None and setup.run_value() is None
             print('the signed uninstaller removed the installation, its own file included')
