@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import time
 
-from winetest import ROOT, WINE_RUN, Session, wait_until
+from winetest import ROOT, WINE_RUN, Session, wait_until, windows_path
 
 # Every program of these tests runs in this prefix; it is created once (wineboot) and reused,
 # and each test starts from a clean install state.
@@ -118,7 +118,7 @@ class Setup:
         path = ROOT / 'build' / 'setup-test.reg'
         path.write_text('Windows Registry Editor Version 5.00\r\n\r\n' + '\r\n'.join(lines) + '\r\n',
                         encoding='utf-16')
-        result = self.wine('reg', 'import', 'Z:' + str(path).replace('/', '\\'))
+        result = self.wine('reg', 'import', windows_path(path))
         assert result.returncode == 0, result.stderr
 
     # Running -------------------------------------------------------------------------------------
