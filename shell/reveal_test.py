@@ -83,12 +83,12 @@ def main():
         # Escape ends it; the tray item reveals the window in front; the hotkey again ends that.
         # Each key goes to the application's window, as Wine delivers hotkeys only while one of
         # its windows has the keyboard focus.
-        focus_at(session, picker.tool, app.center('name'))
+        focus_at(session, app.center('name'))
         session.xdotool('key', 'Escape')
         picker.wait_hidden(REVEAL_CLASS, timeout=15)
         assert picker.tool.post(MAIN_CLASS, WM_COMMAND, CMD_REVEAL)
         picker.wait_shown(REVEAL_CLASS, timeout=30)
-        focus_at(session, picker.tool, app.center('name'))
+        focus_at(session, app.center('name'))
         session.xdotool('key', 'ctrl+alt+r')
         picker.wait_hidden(REVEAL_CLASS, timeout=15)
 

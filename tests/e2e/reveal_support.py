@@ -1,6 +1,7 @@
 """Reveal and capture of the real picker under Wine: the overlay's class, the tray command, the
 hotkey as a user presses it, and where the captures go."""
 import pathlib
+import time
 
 from picker_support import NOTICE_CLASS
 from winetest import wait_until
@@ -13,7 +14,7 @@ def reveal_by_hotkey(session, picker, point, summary_start=''):
     """Clicks point (Wine delivers hotkeys only while one of its windows has the keyboard focus),
     presses Ctrl+Alt+R there and waits for the frames and a notice that starts with summary_start;
     returns the notice's text."""
-    focus_at(session, picker.tool, point)
+    focus_at(session, point)
     session.xdotool('key', 'ctrl+alt+r')
     picker.wait_shown(REVEAL_CLASS, timeout=30)
     return wait_until(lambda: (t := picker.tool.text(NOTICE_CLASS) or '')[:1].isdigit() and
@@ -21,7 +22,7 @@ def reveal_by_hotkey(session, picker, point, summary_start=''):
                       what=f'the summary; the notice says {picker.tool.text(NOTICE_CLASS)!r}')
 
 
-def focus_at(session, tool, point, title='^Tagglean Sample$', window_class='TaggleanSampleApp'):
+def focus_at(session, point, title='^Tagglean Sample$'):
     """Gives the keyboard focus to the window of that title at point, since Wine delivers hotkeys
     only while one of its windows has it (and the window manager focuses nothing on a click)."""
     def at_point(window):
@@ -34,7 +35,9 @@ def focus_at(session, tool, point, title='^Tagglean Sample$', window_class='Tagg
                         timeout=10, what=f'a window "{title}" at {point}')
     session.xdotool('mousemove', *point)
     session.xdotool('windowfocus', '--sync', window)
-    wait_until(lambda: tool.active(window_class), timeout=10, what=f'{window_class} with the keyboard')
+    # A short settle: Wine takes the X focus a moment after the window manager gives it, and the
+    # window tool's foreground check does not show that moment for this window under the manager.
+    time.sleep(0.2)
 
 
 def capture(session, picker):
