@@ -12,6 +12,7 @@ std::atomic<bool> AltRequired{false};
 // Touched only by the hook thread while the hook runs; cleared before the thread starts.
 bool Swallowed = false;
 DWORD LastMoveTick = 0;
+std::atomic<TPickTickClock> TickClock{nullptr};
 
 constexpr DWORD MoveInterval = 50;
 
@@ -43,6 +44,8 @@ POINT ParamToPoint(LPARAM param) {
 
 void SetAltRequired(bool value) { AltRequired = value; }
 
+void SetPickTickClock(TPickTickClock clock) { TickClock = clock; }
+
 bool IsPickModifierDown() { return IsKeyDown(VK_CONTROL) && IsKeyDown(VK_MENU) == AltRequired.load(); }
 
 LRESULT CALLBACK PickMouseProc(int code, WPARAM message, LPARAM event) {
@@ -51,7 +54,8 @@ LRESULT CALLBACK PickMouseProc(int code, WPARAM message, LPARAM event) {
     switch (message) {
     case WM_MOUSEMOVE:
         if (IsPickModifierDown()) {
-            DWORD now = GetTickCount();
+            TPickTickClock clock = TickClock.load();
+            DWORD now = clock ? clock() : GetTickCount();
             // Unsigned difference: the wrap of the tick count after 49.7 days is harmless.
             if (now - LastMoveTick >= MoveInterval) {
                 LastMoveTick = now;

@@ -23,6 +23,11 @@ bool IsPickModifierDown();
 
 LRESULT CALLBACK PickMouseProc(int code, WPARAM message, LPARAM event);
 
+// The milliseconds the move throttle counts with: the system tick count unless a test gives its
+// own clock; nullptr puts the tick count back.
+using TPickTickClock = DWORD (*)();
+void SetPickTickClock(TPickTickClock clock);
+
 // One hook thread at a time: the hook procedure reads the module-level target window.
 class TPickHookThread {
 public:

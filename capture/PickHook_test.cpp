@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "ChildProcess.h"
 
 namespace {
@@ -64,6 +67,28 @@ HWND WaitForTopWindowOf(DWORD processId) {
     return search.Found;
 }
 
+// Every modifier state the hook tells apart, under each setting: whether a left click or a move
+// made with these keys is a pick.
+const struct ModifierCase {
+    const char* what;
+    bool altRequired;
+    std::vector<BYTE> keys;
+    bool picks;
+} ModifierCases[] = {
+    {"Ctrl under the Ctrl setting", false, {VK_CONTROL}, true},
+    {"Ctrl+Shift under the Ctrl setting", false, {VK_CONTROL, VK_SHIFT}, true},
+    {"Ctrl+Alt under the Ctrl+Alt setting", true, {VK_CONTROL, VK_MENU}, true},
+    {"no modifier", false, {}, false},
+    {"Shift alone", false, {VK_SHIFT}, false},
+    {"Alt alone under the Ctrl+Alt setting", true, {VK_MENU}, false},
+    {"Ctrl+Alt under the Ctrl setting", false, {VK_CONTROL, VK_MENU}, false},
+    {"Ctrl alone under the Ctrl+Alt setting", true, {VK_CONTROL}, false},
+};
+
+// The throttle's milliseconds, moved by the test instead of waited for.
+std::atomic<DWORD> FakeNow{0};
+DWORD FakeClock() { return FakeNow.load(); }
+
 // Calls the hook procedure directly. The hook thread sets the target window and is stopped at
 // once: a live hook would run the same procedure on real input, with the same module state.
 class PickHookProcTest : public testing::Test {
@@ -74,16 +99,28 @@ protected:
         Hook->WaitUntilReady();
         Hook->Stop();
         SetAltRequired(false);
+        SetPickTickClock(FakeClock);
     }
     void TearDown() override {
         Hook.reset();
         SetAltRequired(false);
+        SetPickTickClock(nullptr);
         DestroyWindow(Target);
     }
     LRESULT Send(WPARAM message, POINT point) {
         MSLLHOOKSTRUCT event{};
         event.pt = point;
         return PickMouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&event));
+    }
+    // The last posted move is at `now`, whatever earlier tests left behind.
+    void MoveWithCtrlAt(DWORD now) {
+        SetAltRequired(false);
+        TPressedKeys keys({VK_CONTROL});
+        for (DWORD tick : {now - 1000, now}) {
+            FakeNow = tick;
+            Send(WM_MOUSEMOVE, Elsewhere);
+        }
+        Posted();
     }
     std::vector<std::pair<LONG, LONG>> PostedMoves() {
         std::vector<std::pair<LONG, LONG>> moves;
@@ -116,74 +153,77 @@ TEST(PickHookThread, InstallsAndStops) {
 }
 
 TEST_F(PickHookProcTest, MovesWithTheModifierArePostedAtMostEvery50Ms) {
-    auto afterTheInterval = [] { Sleep(80); };
-    afterTheInterval();
-    {
-        TPressedKeys keys({VK_CONTROL});
-        // Moves are always passed on, posted or not.
-        EXPECT_EQ(Send(WM_MOUSEMOVE, {-10, 20}), 0);
-        EXPECT_EQ(Send(WM_MOUSEMOVE, {30, 40}), 0);
-        EXPECT_EQ(PostedMoves(), (std::vector<std::pair<LONG, LONG>>{{-10, 20}}));
-        afterTheInterval();
-        EXPECT_EQ(Send(WM_MOUSEMOVE, {50, 60}), 0);
-        EXPECT_EQ(PostedMoves(), (std::vector<std::pair<LONG, LONG>>{{50, 60}}));
-    }
+    using Moves = std::vector<std::pair<LONG, LONG>>;
     const struct {
         const char* what;
-        bool altRequired;
-        std::vector<BYTE> keys;
-    } notPicking[] = {
-        {"no modifier", false, {}},
-        {"Ctrl+Alt under the Ctrl setting", false, {VK_CONTROL, VK_MENU}},
-        {"Ctrl alone under the Ctrl+Alt setting", true, {VK_CONTROL}},
+        DWORD last;
+        DWORD now;
+        bool posted;
+    } intervals[] = {
+        {"49 ms later", 100000, 100049, false},
+        {"50 ms later", 100000, 100050, true},
+        {"the same tick", 100000, 100000, false},
+        {"50 ms across the wrap of the tick count", 0xFFFFFFF0u, 0x22, true},
+        {"49 ms across the wrap of the tick count", 0xFFFFFFF0u, 0x21, false},
     };
-    for (const auto& c : notPicking) {
-        afterTheInterval();
-        SetAltRequired(c.altRequired);
-        TPressedKeys keys(c.keys);
-        EXPECT_EQ(Send(WM_MOUSEMOVE, {1, 2}), 0) << c.what;
-        EXPECT_TRUE(PostedMoves().empty()) << c.what;
+    for (const auto& c : intervals) {
+        MoveWithCtrlAt(c.last);
+        TPressedKeys keys({VK_CONTROL});
+        FakeNow = c.now;
+        // Moves are always passed on, posted or not.
+        EXPECT_EQ(Send(WM_MOUSEMOVE, {-10, 20}), 0) << c.what;
+        const Moves expected = c.posted ? Moves{{-10, 20}} : Moves{};
+        EXPECT_EQ(PostedMoves(), expected) << c.what;
     }
-    afterTheInterval();
-    SetAltRequired(true);
-    TPressedKeys keys({VK_CONTROL, VK_MENU});
-    EXPECT_EQ(Send(WM_MOUSEMOVE, {3, 4}), 0);
-    EXPECT_EQ(PostedMoves(), (std::vector<std::pair<LONG, LONG>>{{3, 4}}));
-}
 
-TEST_F(PickHookProcTest, ModifierClickIsPostedAndSwallowedWithItsButtonUp) {
+    // A move that was not posted does not restart the interval.
+    MoveWithCtrlAt(200000);
     {
-        TPressedKeys keys({VK_CONTROL, VK_SHIFT});
-        ASSERT_TRUE(IsPickModifierDown());
-        EXPECT_EQ(Send(WM_LBUTTONDOWN, Elsewhere), 1);
+        TPressedKeys keys({VK_CONTROL});
+        FakeNow = 200030;
+        Send(WM_MOUSEMOVE, {30, 40});
+        FakeNow = 200050;
+        Send(WM_MOUSEMOVE, {50, 60});
+        EXPECT_EQ(PostedMoves(), (Moves{{50, 60}}));
     }
-    // The modifier was released before the button-up: that one button-up is still swallowed.
-    EXPECT_EQ(Send(WM_LBUTTONUP, Elsewhere), 1);
-    EXPECT_EQ(Send(WM_LBUTTONUP, Elsewhere), 0);
-    EXPECT_EQ(Posted(), (std::vector<std::pair<UINT, WPARAM>>{{WM_PICK_CLICK, 1}}));
-}
 
-TEST_F(PickHookProcTest, WhatIsNotAPickPassesThrough) {
-    struct Case {
-        const char* what;
-        bool altRequired;
-        std::vector<BYTE> keys;
-        WPARAM message;
-    } cases[] = {
-        {"no modifier", false, {}, WM_LBUTTONDOWN},
-        {"Ctrl+Alt under the Ctrl setting", false, {VK_CONTROL, VK_MENU}, WM_LBUTTONDOWN},
-        {"Ctrl alone under the Ctrl+Alt setting", true, {VK_CONTROL}, WM_LBUTTONDOWN},
-        {"right button", false, {VK_CONTROL}, WM_RBUTTONDOWN},
-        {"middle button", false, {VK_CONTROL}, WM_MBUTTONDOWN},
-        {"wheel", false, {VK_CONTROL}, WM_MOUSEWHEEL},
-        {"button-up without a swallowed press", false, {VK_CONTROL}, WM_LBUTTONUP},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : ModifierCases) {
+        MoveWithCtrlAt(300000);
         SetAltRequired(c.altRequired);
         TPressedKeys keys(c.keys);
-        EXPECT_EQ(Send(c.message, Elsewhere), 0) << c.what;
-        EXPECT_TRUE(Posted().empty()) << c.what;
+        FakeNow = 300100;
+        EXPECT_EQ(Send(WM_MOUSEMOVE, {3, 4}), 0) << c.what;
+        const Moves expected = c.picks ? Moves{{3, 4}} : Moves{};
+        EXPECT_EQ(PostedMoves(), expected) << c.what;
     }
+}
+
+TEST_F(PickHookProcTest, ModifierClicksArePostedWithShiftAndSwallowedWithTheirButtonUp) {
+    for (const auto& c : ModifierCases) {
+        SetAltRequired(c.altRequired);
+        const bool shift = std::find(c.keys.begin(), c.keys.end(), VK_SHIFT) != c.keys.end();
+        {
+            TPressedKeys keys(c.keys);
+            EXPECT_EQ(IsPickModifierDown(), c.picks) << c.what;
+            EXPECT_EQ(Send(WM_LBUTTONDOWN, Elsewhere), c.picks ? 1 : 0) << c.what;
+        }
+        // The modifier was released before the button-up: that one button-up is still swallowed.
+        EXPECT_EQ(Send(WM_LBUTTONUP, Elsewhere), c.picks ? 1 : 0) << c.what;
+        EXPECT_EQ(Send(WM_LBUTTONUP, Elsewhere), 0) << c.what;
+        using Messages = std::vector<std::pair<UINT, WPARAM>>;
+        const Messages expected = c.picks ? Messages{{WM_PICK_CLICK, shift ? 1u : 0u}} : Messages{};
+        EXPECT_EQ(Posted(), expected) << c.what;
+    }
+}
+
+TEST_F(PickHookProcTest, OtherButtonsAndTheWheelPassThrough) {
+    TPressedKeys keys({VK_CONTROL});
+    for (WPARAM message : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEWHEEL, WM_MOUSEHWHEEL}) {
+        EXPECT_EQ(Send(message, Elsewhere), 0) << message;
+        EXPECT_TRUE(Posted().empty()) << message;
+    }
+    // A button-up without a swallowed press is the application's.
+    EXPECT_EQ(Send(WM_LBUTTONUP, Elsewhere), 0);
 }
 
 TEST_F(PickHookProcTest, ClickOnOwnWindowPassesThrough) {

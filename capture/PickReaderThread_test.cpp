@@ -30,6 +30,7 @@ struct Probe {
     std::vector<std::unique_ptr<TPickResult>> Delivered;
     std::vector<std::string> Events;  // "post" and "discard", in order
     int Discarded = 0;
+    int Signals = 0;  // how often the thread's signal was set
 
     template <class Predicate>
     bool WaitFor(Predicate predicate) {
@@ -94,11 +95,31 @@ private:
     std::vector<std::unique_ptr<TPickResult>> FPending;
 };
 
+// The portable signal, which also counts in the probe how often it was set: a set with no request
+// made is the destructor's termination.
+class CountingSignal : public TPickSignal {
+public:
+    explicit CountingSignal(Probe& probe) : FProbe(probe) {}
+    void Set() override {
+        {
+            std::lock_guard lock(FProbe.Lock);
+            ++FProbe.Signals;
+        }
+        FProbe.Changed.notify_all();
+        FSignal.Set();
+    }
+    void Wait() override { FSignal.Wait(); }
+
+private:
+    Probe& FProbe;
+    TPickConditionSignal FSignal;
+};
+
 class PickReaderThreadTest : public testing::Test {
 protected:
     std::unique_ptr<TPickReaderThread> Start() {
         return std::make_unique<TPickReaderThread>([this] { return std::make_unique<FakeReader>(P); },
-                                                   std::make_unique<FakeDelivery>(P));
+                                                   std::make_unique<FakeDelivery>(P), std::make_unique<CountingSignal>(P));
     }
     // Starts one read of `first` and keeps it in progress.
     void HoldReadOf(TPickReaderThread& thread, TPickPoint first) {
@@ -201,8 +222,15 @@ TEST_F(PickReaderThreadTest, CharsGivenBeforeAndAfterTheReaderExistsReachTheRead
 TEST_F(PickReaderThreadTest, DestroyFinishesTheReadThenDiscardsUndeliveredResults) {
     auto thread = Start();
     HoldReadOf(*thread, {5, 5});
+    const int requested = P.Signals;
     std::thread destroyer([&] { thread.reset(); });
-    // The destructor must wait for the read in progress; release it from here.
+    // The destructor has terminated the thread while the read still runs; it must wait for that
+    // read, so only now is the read released.
+    EXPECT_TRUE(P.WaitFor([&] { return P.Signals > requested; }));
+    {
+        std::lock_guard lock(P.Lock);
+        EXPECT_TRUE(P.Events.empty()) << "nothing was posted or discarded before the read ended";
+    }
     P.SetBlocked(false);
     destroyer.join();
     EXPECT_EQ(P.Reads.size(), 1u);

@@ -2,7 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <thread>
+
+namespace {
+// Blocks of this test program not yet freed: a result that is neither delivered nor freed stays.
+std::atomic<long> LiveBlocks{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* block = std::malloc(size ? size : 1)) {
+        ++LiveBlocks;
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    if (!block)
+        return;
+    --LiveBlocks;
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -29,17 +54,23 @@ TEST(PickResultDelivery, ResultsReachTheHandlerOnTheCreatingThread) {
     EXPECT_EQ(delivered, (std::vector<TPickPoint>{{1, 2}, {3, 4}}));
 }
 
-TEST(PickResultDelivery, PendingResultsAreDiscardedAndNoHandlerIsFine) {
+TEST(PickResultDelivery, PendingResultsAreFreedUndeliveredAndWithoutAHandler) {
     int calls = 0;
     TPickWindowDelivery delivery([&](std::unique_ptr<TPickResult>) { ++calls; });
+    long before = LiveBlocks;
     delivery.Post(std::make_unique<TPickResult>(pkMove, TPickPoint{1, 2}, false));
+    EXPECT_GT(LiveBlocks, before) << "the posted result waits in the queue";
     delivery.DiscardPending();
+    EXPECT_EQ(LiveBlocks, before) << "a discarded result is freed";
     PumpMessages();
     EXPECT_EQ(calls, 0);
 
     TPickWindowDelivery withoutHandler(nullptr);
+    before = LiveBlocks;
     withoutHandler.Post(std::make_unique<TPickResult>(pkMove, TPickPoint{1, 2}, false));
+    EXPECT_GT(LiveBlocks, before);
     PumpMessages();
+    EXPECT_EQ(LiveBlocks, before) << "a result without a handler is freed when it arrives";
 }
 
 TEST(PickReaderThread, ReadsAPointOverItsOwnWindowAsOwn) {

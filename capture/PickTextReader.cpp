@@ -81,11 +81,11 @@ void TPickTextReader::ReadWindowText(TPickPoint point, const TPickDecoder& decod
     GetWindowThreadProcessId(window, &owner);
     if (owner != result.ProcessId) return;
     std::wstring text;
-    // The window-based source already read this very window's text as the element's name; asking
+    // The window-based source already read this window's text as the name of the element at the
+    // point or, when the point is on a label that hit tests pass through, of an ancestor; asking
     // again costs two more cross-process sends. Its raw text is decoded here, not the name: taking
     // out the access key can join or drop the runs of an id.
-    const std::wstring* known =
-        FWindowSource && window == FWindowSource->LastWindow() ? FWindowSource->LastWindowText() : nullptr;
+    const std::wstring* known = FWindowSource ? FWindowSource->ReadText(window) : nullptr;
     if (known)
         text = *known;
     else if (ReadWindowTextTimed(window, PickMaxWindowText, text) != TWindowTextOutcome::Read)

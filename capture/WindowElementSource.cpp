@@ -24,9 +24,8 @@ std::u16string ControlTypeOf(HWND window) {
 
 class TWindowElement : public TPickElement {
 public:
-    // The element at the point keeps its raw text in *text, and sets *read, when its name is read.
-    explicit TWindowElement(HWND window, std::wstring* text = nullptr, bool* read = nullptr)
-        : FWindow(window), FText(text), FRead(read) {}
+    // Each element of the walk keeps its window's raw text in *texts when its name is read.
+    TWindowElement(HWND window, TWindowElementSource::TReadTexts* texts) : FWindow(window), FTexts(texts) {}
 
     std::uint32_t ProcessId() override {
         DWORD processId = 0;
@@ -42,10 +41,7 @@ public:
             // One message: the name is read for every element of the walk.
             auto outcome = ReadWindowTextInOneMessage(FWindow, PickMaxWindowText, text);
             if (outcome == TWindowTextOutcome::TimedOut) throw EPickTimeout();
-            if (FText && outcome == TWindowTextOutcome::Read) {
-                *FText = text;
-                *FRead = true;
-            }
+            if (outcome == TWindowTextOutcome::Read) FTexts->emplace_back(FWindow, text);
             // As UI Automation names a Win32 control: without the access-key marker.
             return TPickDecoder::RemoveAccessKey(FromWide(text), u'&');
         }
@@ -67,22 +63,26 @@ public:
     std::unique_ptr<TPickElement> Parent() override {
         HWND parent = GetAncestor(FWindow, GA_PARENT);
         if (!parent || parent == GetDesktopWindow()) return nullptr;
-        return std::make_unique<TWindowElement>(parent);
+        return std::make_unique<TWindowElement>(parent, FTexts);
     }
 
 private:
     HWND FWindow;
-    std::wstring* FText;
-    bool* FRead;
+    TWindowElementSource::TReadTexts* FTexts;
 };
 
 }  // namespace
 
 std::unique_ptr<TPickElement> TWindowElementSource::ElementFromPoint(TPickPoint point) {
     HWND window = DeepestWindowAt({point.X, point.Y});
-    FLastWindow = window;
-    FLastText.clear();
-    FLastTextRead = false;
+    FReadTexts.clear();
     if (!window) return nullptr;
-    return std::make_unique<TWindowElement>(window, &FLastText, &FLastTextRead);
+    return std::make_unique<TWindowElement>(window, &FReadTexts);
+}
+
+const std::wstring* TWindowElementSource::ReadText(HWND window) const {
+    // The latest reading of the window, should a name be read twice.
+    for (auto read = FReadTexts.rbegin(); read != FReadTexts.rend(); ++read)
+        if (read->first == window) return &read->second;
+    return nullptr;
 }

@@ -4,20 +4,21 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PickElementSource.h"
 
 class TWindowElementSource : public TPickElementSource {
 public:
     std::unique_ptr<TPickElement> ElementFromPoint(TPickPoint point) override;
-    // The window of the last element handed out, or null.
-    HWND LastWindow() const { return FLastWindow; }
-    // That window's text as its name was read, before the access key was taken out; null until
-    // the name has been read.
-    const std::wstring* LastWindowText() const { return FLastTextRead ? &FLastText : nullptr; }
+    // The text of a window whose name was read since the last ElementFromPoint (the element at the
+    // point or an ancestor), before the access key was taken out; null when it was not read.
+    const std::wstring* ReadText(HWND window) const;
+
+    // The windows whose names were read, with their raw texts.
+    using TReadTexts = std::vector<std::pair<HWND, std::wstring>>;
 
 private:
-    HWND FLastWindow = nullptr;
-    std::wstring FLastText;
-    bool FLastTextRead = false;
+    TReadTexts FReadTexts;
 };

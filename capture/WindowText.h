@@ -6,7 +6,7 @@
 
 enum class TWindowTextOutcome { Read, Failed, TimedOut };
 
-constexpr UINT WindowTextTimeout = 300;  // milliseconds for each of the two messages
+constexpr UINT WindowTextTimeout = 300;  // milliseconds for each message
 
 // WM_GETTEXTLENGTH then WM_GETTEXT, each a blocking timed send that gives up on a hung target;
 // the text is cut to maxLength characters. An empty text is Read with text empty.

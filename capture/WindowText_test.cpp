@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "PickRead.h"
 
 namespace {
@@ -29,6 +31,56 @@ TEST(WindowText, LongTextIsCutAndEmptyTextIsRead) {
 
         EXPECT_EQ(read(edit, PickMaxWindowText, text), TWindowTextOutcome::Failed);
         EXPECT_TRUE(text.empty());
+    }
+}
+
+// A window whose thread is stuck in its text message until released.
+HANDLE StuckRelease = nullptr;
+
+LRESULT CALLBACK StuckProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETTEXT || message == WM_GETTEXTLENGTH) {
+        // The reader has given up by then, and its buffer is gone: nothing is written to it.
+        WaitForSingleObject(StuckRelease, 10000);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Each reader gives up on a window that does not answer its text message within the time-out, and
+// says so: the window-based source turns that into the read's time-out.
+TEST(WindowText, AStuckWindowTimesOut) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = StuckProc;
+    windowClass.lpszClassName = L"TaggleanStuckText";
+    RegisterClassW(&windowClass);
+    using TReader = TWindowTextOutcome (*)(HWND, std::size_t, std::wstring&);
+    for (TReader read : {ReadWindowTextTimed, ReadWindowTextInOneMessage}) {
+        StuckRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HWND window = nullptr;
+        DWORD ownerId = 0;
+        std::thread owner([&] {
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue, before the quit is posted
+            ownerId = GetCurrentThreadId();
+            window = CreateWindowExW(0, L"TaggleanStuckText", L"Stuck", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+            SetEvent(created);
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+            if (window) DestroyWindow(window);
+        });
+        WaitForSingleObject(created, 10000);
+        EXPECT_TRUE(window);
+        std::wstring text = L"stale";
+        if (window) {
+            EXPECT_EQ(read(window, PickMaxWindowText, text), TWindowTextOutcome::TimedOut);
+        }
+        EXPECT_TRUE(text.empty());
+        SetEvent(StuckRelease);
+        PostThreadMessageW(ownerId, WM_QUIT, 0, 0);
+        owner.join();
+        CloseHandle(created);
+        CloseHandle(StuckRelease);
     }
 }
 

@@ -45,10 +45,12 @@ TEST(PickDecoder, UsesTheApplicationsCharacterSet) {
     TPickDecoder decoder(set);
     std::vector<TPickString> list;
     EXPECT_EQ(decoder.Add(codec.Inject(u"Save", 77), psName, list), 1);
-    EXPECT_EQ(list.at(0).Id, 77);
+    EXPECT_EQ(list, (std::vector<TPickString>{{77, u"Save", psName}}));
     // An unusable set decodes with the default digits.
     TPickDecoder fallback(0);
+    list.clear();
     EXPECT_EQ(fallback.Add(u"Save" + Id(9), psName, list), 1);
+    EXPECT_EQ(list, (std::vector<TPickString>{{9, u"Save", psName}}));
 }
 
 TEST(PickDecoder, RemoveAccessKey) {

@@ -53,10 +53,11 @@ void TPickEditorForm::PlaceNear(const TPickPlace& place, const TPickRect& saved)
 void TPickEditorForm::OpenString(const std::u16string& project, std::int32_t si, const std::u16string& text,
                                  const std::u16string& hint, bool fixed, const std::u16string& detected) {
     ShowAndActivate();
-    if (FPage.CanPostOpen(project, Browser().IsCreated())) {
-        Browser().PostWebMessageAsJson(ToWide(WriteOpenMessage(si, text, hint, fixed, detected)));
+    // A browser that refuses the message (its process ended without a word) gets the string by a
+    // navigation instead, which creates it again.
+    if (FPage.CanPostOpen(project, Browser().IsCreated()) &&
+        Browser().PostWebMessageAsJson(ToWide(WriteOpenMessage(si, text, hint, fixed, detected))))
         return;
-    }
     std::u16string url = GetEditorUrl(TranslateUrl, project, si, text, hint, fixed, detected);
     FPage.NavigatedToEditor(project);
     Navigate(url);

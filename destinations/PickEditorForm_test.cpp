@@ -539,10 +539,19 @@ TEST_F(EditorWindow, BrowserThatEndedIsCreatedAgain) {
     ASSERT_GT(LogLines().size(), before);
     EXPECT_EQ(LogLines()[before].rfind(Id(second) + " post ", 0), 0u) << LogLines()[before];
 
-    // Ended without a word: the refused navigation creates the browser again.
+    // Ended without a word while its page was ready for P1: the refused "open" becomes a
+    // navigation, which creates the browser again, instead of a string that silently doesn't open.
+    PageDoes(twcDie, L"");
+    editor.OpenString(u"P1", 10, u"a b\u200B", u"de", true, u"fi");
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != second; }));
+    const int third = WebViewOf("TPickEditorForm");
+    ASSERT_TRUE(PumpUntil([&] { return Logged(Id(third) + " navigate " + EditorUrl("P1", 10)); }));
+    EXPECT_FALSE(editor.Failed());
+
+    // And so does a refused navigation.
     PageDoes(twcDie, L"");
     editor.OpenString(u"P2", 1, u"a b\u200B", u"de", true, u"fi");
-    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != second; }));
+    ASSERT_TRUE(PumpUntil([&] { return WebViewOf("TPickEditorForm") != third; }));
     ASSERT_TRUE(PumpUntil([&] { return Logged(Id(WebViewOf("TPickEditorForm")) + " navigate " + EditorUrl("P2", 1)); }));
     EXPECT_FALSE(editor.Failed());
 }

@@ -22,10 +22,10 @@ sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 from capture_support import SampleApp  # noqa: E402
 from editor_support import EDITOR_CLASS, TestRuntimeFolder  # noqa: E402
 from picker_support import (HIGHLIGHT_CLASS, NOTICE_CLASS, Picker, StandInRecord,  # noqa: E402
-                            answer_question, ctrl_click, settings_file, windows_path)
+                            answer_question, settings_file)
 from reveal_support import capture, linux_path, reveal_by_hotkey  # noqa: E402
 from setup_support import FORM_CLASS, TITLE, Setup, setup_session, stop_prefix  # noqa: E402
-from winetest import wait_until  # noqa: E402
+from winetest import wait_until, windows_path  # noqa: E402
 
 # Where the picker looks for an installed desktop tool, after its own folder.
 APP_PATHS_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\Varnoden.exe'
@@ -93,7 +93,7 @@ def picks(setup, build, shots):
     session.screenshot(shots / '4-notice.png')
     print(f'  Ctrl+click on "Cancel": the notice shows at {rect[1:]}; screenshot {shots / "4-notice.png"}')
 
-    ctrl_click(session, app.center('open'))
+    session.click(app.center('open'), 'ctrl')
     wait_until(lambda: (r := picker.tool.rect('#32770')) and r[0] == 1, timeout=20, what='the question')
     time.sleep(0.5)
     session.screenshot(shots / '5-question.png')
@@ -131,14 +131,7 @@ def cloud(session, build, app, record, shots):
     print('Starting a copy of Tagglean with the test WebView2 runtime beside it...')
     runtime = TestRuntimeFolder(build, name='demo-editor')
     picker = Picker(session, build, exe=runtime.exe, env={'VARNODEN_STANDIN_RECORD': windows_path(record.path)})
-    session.xdotool('mousemove', *app.center('open'))
-    time.sleep(0.3)
-    for key in ['shift', 'ctrl']:
-        session.xdotool('keydown', key)
-    try:
-        session.xdotool('click', 1)
-    finally:
-        session.xdotool('keyup', 'ctrl', 'shift')
+    session.click(app.center('open'), 'shift', 'ctrl')
     editor = runtime.wait_webview(EDITOR_CLASS)
     base = 'https://cloud.varnoden.com/translate'
     runtime.wait_logged(f'#{editor} navigate {base}/tagglean?app=SampleApp.exe')

@@ -17,9 +17,9 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 
 from measure_support import (Driver, counters, cpu_ticks, median_p95, sample_app, start_picker, stop,  # noqa: E402
-                             unix_pid, wakeups, windows_path, write_settings)
-from picker_support import CMD_PICKING, MAIN_CLASS, WM_COMMAND, WindowTool  # noqa: E402
-from winetest import Session, wait_until  # noqa: E402
+                             unix_pid, wakeups)
+from picker_support import CMD_PICKING, MAIN_CLASS, WM_COMMAND, WindowTool, write_settings  # noqa: E402
+from winetest import Session, wait_until, windows_path  # noqa: E402
 
 BUILD = ROOT / 'build' / 'win64'
 TESTAPPS = BUILD / 'testapps'

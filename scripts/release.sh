@@ -23,6 +23,16 @@ while [ $# -gt 0 ]; do
 done
 # Paths given relative to where the script was started, before it moves to the source tree.
 out=$(realpath -m "$out")
+# The output folder is emptied before it is written, so it must be new or hold a release alone.
+if [ -e "$out" ]; then
+  [ -d "$out" ] || { echo "release: $out is not a folder" >&2; exit 1; }
+  others=$(find "$out" -mindepth 1 -maxdepth 1 ! -name TaggleanSetup.exe ! -name SHA256SUMS ! -name manifests)
+  if [ -n "$others" ]; then
+    echo "release: $out holds files that are not a release's ($(basename "$(head -n1 <<<"$others")") and" \
+         "would be emptied; give a new or empty folder with --out" >&2
+    exit 1
+  fi
+fi
 [ -z "$from_build" ] || from_build=$(realpath -m "$from_build")
 for name in TAGGLEAN_SIGN_PFX TAGGLEAN_SIGN_CAFILE; do
   [ -z "${!name:-}" ] || export "$name=$(realpath -m "${!name}")"

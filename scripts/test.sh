@@ -1,11 +1,53 @@
 #!/usr/bin/env bash
 # Every test: the portable core natively (sanitizers, fuzzers, ThreadSanitizer), then the 64-bit
-# and 32-bit Windows builds under Wine. Stops at the first red preset.
+# and 32-bit Windows builds under Wine. The Wine tests mostly wait for windows, so once everything
+# is built the two Windows builds' tests run side by side, each on a display and prefix of its own.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
-trap 'scripts/wine-run.sh --stop' EXIT
-for preset in native tsan win64 win32; do
+
+display=$(scripts/wine-run.sh --env | sed -n 's/.*DISPLAY=:\([0-9]*\).*/\1/p')
+# Runs a command with the display and prefix of one Windows build's tests. The 64-bit ones get a
+# display number the runner never picks by itself (40 to 89), clear of the two-monitor displays it
+# adds 100 and 150 to for each.
+with_wine_of() {
+  local preset=$1
+  shift
+  if [ "$preset" = win64 ]; then
+    TAGGLEAN_DISPLAY_NUMBER=$((display + 200)) TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix64 "$@"
+  else
+    TAGGLEAN_DISPLAY_NUMBER=$display TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix "$@"
+  fi
+}
+stop_wine() {
+  with_wine_of win64 scripts/wine-run.sh --stop
+  with_wine_of win32 scripts/wine-run.sh --stop
+  TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix-setup scripts/wine-run.sh --stop
+}
+trap stop_wine EXIT
+
+for preset in native tsan; do
   echo "==== $preset ===="
   cmake --workflow --preset "$preset"
 done
+for preset in win64 win32; do
+  echo "==== $preset: build ===="
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+done
+
+pids=()
+for preset in win64 win32; do
+  with_wine_of "$preset" ctest --preset "$preset" >"build/$preset-tests.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in 0 1; do
+  preset=$([ "$i" = 0 ] && echo win64 || echo win32)
+  status=0
+  wait "${pids[$i]}" || status=$?
+  echo "==== $preset: tests ===="
+  cat "build/$preset-tests.log"
+  [ "$status" = 0 ] || failed=1
+done
+exit "$failed"

@@ -30,13 +30,17 @@ nested_number=$((display_number + 100))
 nested_host_number=$((display_number + 150))
 export DISPLAY=:$display_number
 [ "$screen" = two-monitors ] && export DISPLAY=:$nested_number
-lock=$root/build/.wine-run.lock
-mkdir -p "$root/build"
+mkdir -p "$root/build" "$(dirname "$WINEPREFIX")"
 
 # Each takes the display's number.
 display_alive() { DISPLAY=:$1 xdotool getdisplaygeometry >/dev/null 2>&1; }
-# A window manager has announced itself on the root window (EWMH).
-manager_alive() { DISPLAY=:$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# A window manager has announced itself on the root window (EWMH) and its check window still
+# exists: a manager that was killed leaves the root's property behind while other clients stay.
+manager_alive() {
+  local check
+  check=$(DISPLAY=:$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$check" ] && DISPLAY=:$1 xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
 
 # start_display number program args...: starts an X server for the number unless one answers there.
 start_display() {
@@ -101,7 +105,10 @@ case "${1:-}" in
     for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144"; do
       [ -d "$prefix" ] && { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
     done
-    pkill -f "openbox --sm-disable --config-file $root/scripts/openbox-rc.xml" 2>/dev/null || true
+    # Openbox ends with its display; only this display's managers are asked to end first.
+    for number in "$nested_number" "$display_number"; do
+      ! display_alive "$number" || DISPLAY=:$number timeout 5 openbox --exit 2>/dev/null || true
+    done
     pkill -f "Xephyr :$nested_number( |$)" 2>/dev/null || true
     pkill -f "Xvfb :$nested_host_number( |$)" 2>/dev/null || true
     pkill -f "Xvfb :$display_number( |$)" 2>/dev/null || true
@@ -122,11 +129,17 @@ ensure_server() {
   fi
 }
 
+# A lock for the display and one for the prefix, not one for the whole tree: the 64-bit and
+# 32-bit tests run side by side, each on a display and prefix of its own, and a prefix created or
+# a server started for one must not hold up every program start of the other.
 (
   flock 9
   ensure_display
+) 9>"$root/build/.wine-run-display-$display_number.lock"
+(
+  flock 9
   ensure_prefix
   ensure_server
-) 9>"$lock"
+) 9>"$WINEPREFIX.lock"
 
 exec timeout --kill-after=5 "${TAGGLEAN_RUN_SECONDS:-300}" wine "$@"

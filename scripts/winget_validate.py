@@ -171,7 +171,12 @@ def main():
     parser.add_argument('--schemas')
     parser.add_argument('--installer')
     args = parser.parse_args()
-    problems = validate(args.folder, load_schemas(schemas_folder(args.schemas)), args.installer)
+    try:
+        schemas = load_schemas(schemas_folder(args.schemas))
+    except (OSError, ValueError) as error:
+        print(f'winget manifest: cannot read Microsoft\'s schemas (--schemas DIR): {error}', file=sys.stderr)
+        return 1
+    problems = validate(args.folder, schemas, args.installer)
     for problem in problems:
         print(f'winget manifest: {problem}', file=sys.stderr)
     if not problems:

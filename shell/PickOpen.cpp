@@ -230,11 +230,8 @@ void TPickMainForm::EditorLanguage(const std::u16string& language, bool fixed) {
 }
 
 void TPickMainForm::EditorFailed() {
-    std::optional<TPickPending> pick = FProjectWait.Failed();
-    if (!pick)
-        pick.swap(FEditorPick);
-    FEditorPick.reset();
     // The string the editor could not show opens in the browser, as the notice promises.
+    std::optional<TPickPending> pick = FProjectWait.Failed(std::exchange(FEditorPick, std::nullopt));
     if (pick)
         OpenInBrowser(pick->ExePath, pick->Id);
     else

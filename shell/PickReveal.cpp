@@ -39,6 +39,8 @@ void FillBand(HDC dc, const RECT& outer, int band, HBRUSH brush) {
 }
 
 bool IsShellWindow(HWND window) {
+    // The desktop itself is no application window: its children are every window there is.
+    if (window == GetDesktopWindow() || window == GetShellWindow()) return true;
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     for (PCWSTR shell : {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"Progman", L"WorkerW", L"NotifyIconOverflowWindow"})
@@ -270,11 +272,13 @@ LRESULT CALLBACK TPickReveal::RevealWndProc(HWND window, UINT message, WPARAM wP
 
 HWND TopLevelWindowAt(POINT point) {
     HWND window = WindowFromPoint(point);
-    return window ? GetAncestor(window, GA_ROOT) : nullptr;
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    return root && !IsShellWindow(root) ? root : nullptr;
 }
 
 HWND FrontWindow() {
     HWND front = GetForegroundWindow();
+    if (front) front = GetAncestor(front, GA_ROOT);
     if (front && !IsOwnWindow(front) && !IsShellWindow(front) && IsWindowVisible(front)) return front;
     // The tray menu made the picker's window the foreground one: the window in front is the
     // first one below in the z-order that a user would call a window.

@@ -42,10 +42,13 @@ TPickProjectWait::TChosen TPickProjectWait::ProjectChosen(const std::u16string& 
     return chosen;
 }
 
-std::optional<TPickPending> TPickProjectWait::Failed() {
-    if (!FHasPending)
-        return std::nullopt;
+std::optional<TPickPending> TPickProjectWait::Failed(std::optional<TPickPending> sent) {
+    const bool waited = FHasPending;
     FHasPending = false;
+    if (sent)
+        return sent;
+    if (!waited)
+        return std::nullopt;
     return FPending;
 }
 

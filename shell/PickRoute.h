@@ -41,8 +41,10 @@ public:
         std::optional<TPickPending> Open;  // the waiting pick, to open now; else announce the choice
     };
     TChosen ProjectChosen(const std::u16string& guid);
-    // The editor window can't run: the waiting pick, if any, goes to the browser.
-    std::optional<TPickPending> Failed();
+    // The editor window can't run: the string its latest navigation was to show (sent), else the
+    // waiting pick, goes to the browser. A string sent after the project question is the newer
+    // pick; the waiting one could not open in the browser anyway without its project. The wait ends.
+    std::optional<TPickPending> Failed(std::optional<TPickPending> sent);
     // The user chose a project from the tray menu: the waiting pick is dropped.
     void Discard() { FHasPending = false; }
     // Signing out drops the waiting pick and the question.

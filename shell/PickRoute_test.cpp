@@ -85,7 +85,7 @@ TEST(PickRoute, AChosenProjectOpensThePickThatWaitsForIt) {
 }
 
 TEST(PickRoute, WaitingPickTransitions) {
-    enum Step { WaitApp, WaitOther, ChooseApp, ChooseOtherCase, Chosen, Failed, Discard, SignOut };
+    enum Step { WaitApp, WaitOther, ChooseApp, ChooseOtherCase, Chosen, Failed, FailedSending, Discard, SignOut };
     const struct {
         const char* what;
         std::vector<Step> steps;
@@ -102,6 +102,10 @@ TEST(PickRoute, WaitingPickTransitions) {
         {"a failed editor sends the pick to the browser", {WaitApp, ChooseApp, Failed}, false, u"C:\\A\\App.exe",
          false, true, 1},
         {"a failed editor without a pick", {ChooseApp, Failed}, false, u"C:\\A\\App.exe", false, false, 0},
+        // A string of another application was sent after the question: the newer pick opens.
+        {"a failed editor sends its latest string", {WaitApp, ChooseApp, FailedSending}, false, u"C:\\A\\App.exe",
+         false, true, 3},
+        {"a failed editor's string without a wait", {FailedSending}, false, u"", false, true, 3},
         {"the tray's choice with no pick announces", {ChooseApp, Chosen}, false, u"", false, false, 0},
     };
     for (const auto& c : cases) {
@@ -120,8 +124,9 @@ TEST(PickRoute, WaitingPickTransitions) {
                 id = opened ? chosen.Open->Id : id;
                 break;
             }
-            case Failed: {
-                auto pick = wait.Failed();
+            case Failed:
+            case FailedSending: {
+                auto pick = wait.Failed(step == FailedSending ? std::optional(Pick(u"C:\\B\\Other.exe", 3)) : std::nullopt);
                 toBrowser = pick.has_value();
                 id = toBrowser ? pick->Id : id;
                 break;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr UINT kIconId = 1;
-
 template <size_t N>
 void CopyTruncated(wchar_t (&target)[N], const std::wstring& text) {
     size_t length = std::min(text.size(), N - 1);
@@ -17,8 +15,8 @@ void CopyTruncated(wchar_t (&target)[N], const std::wstring& text) {
 
 }  // namespace
 
-TPickTrayIcon::TPickTrayIcon(HWND owner, UINT callbackMessage, HICON icon)
-    : FOwner(owner), FCallbackMessage(callbackMessage), FIcon(icon) {
+TPickTrayIcon::TPickTrayIcon(HWND owner, UINT callbackMessage, HICON icon, TTrayNotify notify)
+    : FOwner(owner), FCallbackMessage(callbackMessage), FIcon(icon), FNotify(std::move(notify)) {
     Restore();
 }
 
@@ -30,9 +28,13 @@ NOTIFYICONDATAW TPickTrayIcon::BaseData(UINT flags) const {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
     data.hWnd = FOwner;
-    data.uID = kIconId;
+    data.uID = IconId;
     data.uFlags = flags;
     return data;
+}
+
+bool TPickTrayIcon::Notify(DWORD message, NOTIFYICONDATAW& data) const {
+    return FNotify ? FNotify(message, data) : Shell_NotifyIconW(message, &data) != FALSE;
 }
 
 void TPickTrayIcon::Restore() {
@@ -42,9 +44,9 @@ void TPickTrayIcon::Restore() {
     data.uCallbackMessage = FCallbackMessage;
     data.hIcon = FIcon;
     CopyTruncated(data.szTip, FHint);
-    bool shown = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    bool shown = Notify(NIM_ADD, data);
     if (!shown && FVisible)
-        shown = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;  // it was still there
+        shown = Notify(NIM_MODIFY, data);  // it was still there
     FVisible = shown;
 }
 
@@ -54,7 +56,7 @@ void TPickTrayIcon::SetHint(const std::wstring& hint) {
         return;
     NOTIFYICONDATAW data = BaseData(NIF_TIP);
     CopyTruncated(data.szTip, FHint);
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    Notify(NIM_MODIFY, data);
 }
 
 void TPickTrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
@@ -65,7 +67,7 @@ void TPickTrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& t
     NOTIFYICONDATAW data = BaseData(NIF_INFO);
     CopyTruncated(data.szInfoTitle, title);
     CopyTruncated(data.szInfo, text);
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    Notify(NIM_MODIFY, data);
 }
 
 void TPickTrayIcon::Hide() {
@@ -73,6 +75,6 @@ void TPickTrayIcon::Hide() {
     if (!FVisible)
         return;
     NOTIFYICONDATAW data = BaseData(0);
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    Notify(NIM_DELETE, data);
     FVisible = false;
 }

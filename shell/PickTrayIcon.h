@@ -3,12 +3,19 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <string>
+
+// How the icon reaches the notification area: Shell_NotifyIconW, or a test's recorder in front of it.
+using TTrayNotify = std::function<bool(DWORD message, NOTIFYICONDATAW& data)>;
 
 class TPickTrayIcon {
 public:
+    // The icon's id under its owner window.
+    static constexpr UINT IconId = 1;
+
     // Tray events reach owner as callbackMessage with the mouse message in lParam.
-    TPickTrayIcon(HWND owner, UINT callbackMessage, HICON icon);
+    TPickTrayIcon(HWND owner, UINT callbackMessage, HICON icon, TTrayNotify notify = nullptr);
     ~TPickTrayIcon();
     TPickTrayIcon(const TPickTrayIcon&) = delete;
     TPickTrayIcon& operator=(const TPickTrayIcon&) = delete;
@@ -24,10 +31,12 @@ public:
 
 private:
     NOTIFYICONDATAW BaseData(UINT flags) const;
+    bool Notify(DWORD message, NOTIFYICONDATAW& data) const;
 
     HWND FOwner;
     UINT FCallbackMessage;
     HICON FIcon;
+    TTrayNotify FNotify;
     std::wstring FHint;
     bool FWanted = true;
     bool FVisible = false;

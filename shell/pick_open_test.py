@@ -2,8 +2,9 @@
 tool's stand-in under Wine. The destination question is the real task dialog, answered with the
 keyboard; the tray menu is opened by the picker's own tray message and read from the screen, since
 clicking Wine's notification area is impractical. No WebView2 runtime exists under Wine, so Cloud
-picks take the browser route; a recording handler for https stands in for the default browser."""
-import json
+picks take the browser route; a recording handler for https stands in for the default browser.
+The desktop tools the picker starts stay hidden until the test shows one, so that the test chooses
+when a waiting string is taken."""
 import pathlib
 import shutil
 import subprocess
@@ -11,17 +12,17 @@ import tempfile
 import time
 
 from capture_support import SampleApp, build_dir
-from picker_support import (DIALOG_CLASS, MAIN_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, menu_keys, read_settings,
-                            settings_file, windows_path)
-from winetest import Session, wait_until
+from editor_support import recording_browser
+from picker_support import (DIALOG_CLASS, MAIN_CLASS, MENU_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question,
+                            press_keys, read_settings, settings_file, write_settings)
+from winetest import Session, wait_until, windows_path
 
 BUILD = build_dir()
-MENU_CLASS = '#32768'    # the system's class of popup menus
 WM_PICK_TRAY = 0x8000 + 20
 WM_RBUTTONUP = 0x0205
 CMD_TRANSLATE, CMD_DESKTOP = 104, 105
-# Wine's shell reads URL handlers from HKEY_CLASSES_ROOT only; the prefix's own is put back after.
-BROWSER_KEY = r'HKCR\https\shell\open\command'
+STANDIN_CLASS = 'TMainForm'  # the desktop tool's main window, and its stand-in's
+NOTICE_SECONDS = 8           # how long a notice shows by itself
 
 NO_STRING_501 = ('The project open in Varnoden has no string 501. Build the application again from the '
                  'current project.')
@@ -31,19 +32,22 @@ PICK_AGAIN = ("The editor window needs Microsoft Edge WebView2, which isn't inst
               "Runtime from Microsoft, and pick the text again.")
 IN_BROWSER = ("The editor window needs Microsoft Edge WebView2, which isn't installed. Install the WebView2 "
               "Runtime from Microsoft. Until then strings open in your browser.")
+NO_ID = ('The text "Cancel" has no string id. The application may be running in its original language, '
+         "or it isn't an in-context build.")
 
 
 class Scene:
     """One picker with the sample application, both copied into a folder of their own so that the
     project file next to the application is found there, and Varnoden.exe beside the picker so that
-    the picker finds the desktop tool."""
+    the picker finds the desktop tool. The tools the picker starts are hidden, so they take no
+    string until the test shows one."""
 
-    def __init__(self, session, folder, env=None):
+    def __init__(self, session, folder):
         self.session = session
         self.folder = folder
         self.record = StandInRecord(folder / 'record.txt')
         self.standin = folder / 'Varnoden.exe'
-        picker_env = {'VARNODEN_STANDIN_RECORD': windows_path(self.record.path), **(env or {})}
+        picker_env = {'VARNODEN_STANDIN_RECORD': windows_path(self.record.path), 'VARNODEN_STANDIN_HIDDEN': '1'}
         # Away from the top left, where the desktop stand-in's window appears.
         self.app = SampleApp(session, BUILD, '--at', 500, 400, exe=folder / 'SampleApp.exe')
         self.picker = Picker(session, BUILD, exe=folder / 'Tagglean.exe', env=picker_env, seconds=400)
@@ -52,16 +56,20 @@ class Scene:
 
     def pick(self, name, shift=False):
         """Ctrl+click (Shift+Ctrl+click) on a control of the sample application."""
-        self.session.xdotool('mousemove', *self.app.center(name))
-        time.sleep(0.3)
-        keys = ['shift', 'ctrl'] if shift else ['ctrl']
-        for key in keys:
-            self.session.xdotool('keydown', key)
-        try:
-            self.session.xdotool('click', 1)
-        finally:
-            for key in reversed(keys):
-                self.session.xdotool('keyup', key)
+        self.session.click(self.app.center(name), *(['shift', 'ctrl'] if shift else ['ctrl']))
+
+    def choose(self, keys):
+        """Keys pressed in the strings menu, once it shows."""
+        press_keys(self.session, self.tool, MENU_CLASS, keys)
+
+    def menu_rows(self):
+        """The rows of the open menu, once it is painted (two readings of the screen agree)."""
+        readings = [None]
+
+        def painted():
+            readings.append(menu_rows(self.session, *self.picker.wait_shown(MENU_CLASS)[1:]))
+            return readings[-1] and readings[-1] == readings[-2] and readings[-1]
+        return wait_until(painted, timeout=15, what='the menu painted')
 
     def notice(self):
         """The notice's text while it shows, else None."""
@@ -80,8 +88,39 @@ class Scene:
             raise AssertionError(f'{error}; seen {seen}; stand-in record {self.record.lines()}') from None
 
     def no_notice(self, seconds=1.5):
+        """No notice shows, for a while: what a user would see of nothing happening."""
         time.sleep(seconds)
         assert self.notice() is None, f'no notice expected, got "{self.notice()}"'
+
+    def take_waiting_string(self):
+        """Shows the tool the picker started and waits for it to take the waiting string; the taking
+        ends the notice. A notice goes by itself NOTICE_SECONDS after it last showed; a pick on a
+        text without an id shows one anew just before the tool is shown, so a notice gone earlier
+        than that was ended by the taking."""
+        count = len(self.record.payloads())
+        wait_until(lambda: self.tool.rect(STANDIN_CLASS), timeout=30, what='the started tool\'s window')
+        # The question that started the tool took the keyboard with it when it closed, and the
+        # hidden tool never had it: a plain click on the application gives it back, so that Ctrl
+        # reaches Wine.
+        main = self.app.rects['main']
+        mark = len(self.app.lines.all)
+        self.session.click((main[2] - 80, main[3] - 25))
+        self.app.lines.wait_for('down main', start=mark, timeout=10)
+        for _ in range(3):
+            picked = time.monotonic()
+            self.pick('cancel')
+            self.wait_notice(NO_ID)
+            # Time enough left to tell the two ends apart even on a busy machine.
+            if time.monotonic() - picked < NOTICE_SECONDS / 4:
+                break
+        assert self.tool.show(STANDIN_CLASS), 'the started tool is there'
+        left = picked + NOTICE_SECONDS - 0.5 - time.monotonic()
+        try:
+            wait_until(lambda: self.notice() is None, timeout=max(left, 0), interval=0.05,
+                       what='the notice ended by the taking, before its own time')
+        except AssertionError as error:
+            raise AssertionError(f'{error}; stand-in record {self.record.lines()}') from None
+        wait_until(lambda: len(self.record.payloads()) > count, timeout=10, what='the string taken')
 
     def answer_question(self, keys):
         answer_question(self.session, self.tool, keys)
@@ -113,10 +152,8 @@ class Scene:
         with, start, quit."""
         self.session.xdotool('mousemove', 700, 200)
         assert self.tool.post(MAIN_CLASS, WM_PICK_TRAY, 0, WM_RBUTTONUP)
-        _, left, top, right, bottom = self.picker.wait_shown(MENU_CLASS)
-        time.sleep(0.5)
-        rows = menu_rows(self.session, left, top, right, bottom)
-        menu_keys(self.session, self.tool, ['Escape'])
+        rows = self.menu_rows()
+        self.choose(['Escape'])
         self.picker.wait_hidden(MENU_CLASS)
         return rows
 
@@ -168,16 +205,12 @@ def make_folder(parent):
     return folder
 
 
-def write_settings(session, folder, record):
-    path = settings_file(session)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    text = json.dumps({'modifier': 'ctrl', 'welcomed': True,
-                       'applications': {windows_path(folder / 'SampleApp.exe'): record}}, indent=2)
-    path.write_bytes(b'\xef\xbb\xbf' + text.encode('utf-8'))
+def write_app_record(session, folder, record):
+    write_settings(session, {windows_path(folder / 'SampleApp.exe'): record})
 
 
 def first_picks_and_the_desktop(session, folder):
-    write_settings(session, folder, {'projectFile': windows_path(folder / 'Gone.vrx')})
+    write_app_record(session, folder, {'projectFile': windows_path(folder / 'Gone.vrx')})
     scene = Scene(session, folder)
     try:
         # Before any pick: the editor, project and destination items are disabled; so is signing
@@ -196,19 +229,20 @@ def first_picks_and_the_desktop(session, folder):
         # menu, and a further pick while the question is open only brings the question to the
         # front: it neither opens a menu nor changes the pick. The desktop isn't running and the
         # stored project file is gone: the one next to the application replaces it, is saved, and
-        # the started tool takes the string, which ends the "Opening" notice.
+        # the tool is started with it; the tool taking the string ends the "Opening" notice.
         scene.pick('three')
-        menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
-        wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1, timeout=20, what='the question')
+        scene.choose(['Down', 'Down', 'Return'])
+        scene.tool.wait_shown(DIALOG_CLASS, timeout=20)
         scene.pick('several')
         scene.answer_question(['Down', 'Return'])
         wait_until(lambda: scene.app_record().get('destination') == 'desktop', timeout=10, what='desktop stored')
-        wait_until(lambda: scene.record.payloads(), timeout=60, what='the string reaching the started tool')
+        wait_until(lambda: scene.record.opened(), timeout=60, what='the tool started')
         assert scene.record.opened() == [windows_path(folder / 'Sample.vrx')], scene.record.lines()
         assert scene.app_record()['projectFile'] == windows_path(folder / 'Sample.vrx'), scene.app_record()
+        assert not scene.record.payloads(), scene.record.lines()
+        scene.take_waiting_string()
         payload = scene.record.payloads()[0]
         assert (payload['si'], payload['exe'], payload['project']) == (507, scene.app.exe_path, ''), payload
-        scene.picker.wait_hidden(NOTICE_CLASS, timeout=10)
 
         # The tool runs: the next string goes straight to it, exactly as picked, without a notice.
         scene.pick('name')
@@ -219,22 +253,18 @@ def first_picks_and_the_desktop(session, folder):
 
         # A pick of three strings offers them in order; the second item opens the second string.
         scene.pick('three')
-        scene.picker.wait_shown(MENU_CLASS)
-        time.sleep(0.5)
-        assert len(menu_rows(session, *scene.tool.rect(MENU_CLASS)[1:])) == 3
-        menu_keys(session, scene.tool, ['Down', 'Down', 'Return'])
+        assert len(scene.menu_rows()) == 3
+        scene.choose(['Down', 'Down', 'Return'])
         wait_until(lambda: len(scene.record.payloads()) == 3, timeout=20, what='the chosen string')
         assert scene.record.payloads()[2]['si'] == 507, scene.record.payloads()[2]
 
         # A pick while the strings menu is open replaces the menu; a choice opens a string of the
         # pick that its menu was offered for.
         scene.pick('three')
-        scene.picker.wait_shown(MENU_CLASS)
-        time.sleep(0.5)
+        assert len(scene.menu_rows()) == 3
         scene.pick('several')
-        wait_until(lambda: (r := scene.tool.rect(MENU_CLASS)) and r[0] == 1 and
-                   len(menu_rows(session, *r[1:])) == 2, timeout=15, what='the menu of the newer pick')
-        menu_keys(session, scene.tool, ['Down', 'Return'])
+        wait_until(lambda: len(scene.menu_rows()) == 2, timeout=15, what='the menu of the newer pick')
+        scene.choose(['Down', 'Return'])
         wait_until(lambda: len(scene.record.payloads()) == 4, timeout=20, what='the newer pick\'s string')
         assert scene.record.payloads()[3]['si'] == 503, scene.record.payloads()[3]
 
@@ -245,6 +275,7 @@ def first_picks_and_the_desktop(session, folder):
         scene.pick('open')
         wait_until(lambda: len(scene.record.opened()) == 2, timeout=60, what='the tool started again')
         assert scene.record.opened()[1] == windows_path(folder / 'Sample.vrx')
+        wait_until(lambda: scene.tool.show(STANDIN_CLASS), timeout=30, what='the new tool shown')
         wait_until(lambda: len(scene.record.payloads()) == 5, timeout=60, what='the string in the new tool')
         scene.stop_standins()
 
@@ -276,81 +307,56 @@ def first_picks_and_the_desktop(session, folder):
 
 def browser_and_waiting(session, folder):
     browser = folder / 'browser.txt'
-    recorder = windows_path(BUILD / 'testapps' / 'WindowTool.exe')
-    query = session.wine('reg', 'query', BROWSER_KEY, '/ve').stdout
-    original = next((line.split('REG_SZ', 1)[1].strip() for line in query.splitlines() if 'REG_SZ' in line), None)
-    session.wine('reg', 'add', BROWSER_KEY, '/ve', '/f', '/d', f'"{recorder}" record "{windows_path(browser)}" "%1"')
-    write_settings(session, folder, {'destination': 'desktop', 'project': 'p-123',
-                                     'projectFile': windows_path(folder / 'Sample.vrx')})
-    # Tools the picker starts stay hidden, so they never take a string.
-    scene = Scene(session, folder, env={'VARNODEN_STANDIN_HIDDEN': '1'})
-    try:
-        # Cloud with a project and without WebView2: the grid address reaches the default browser.
-        scene.pick('open', shift=True)
-        scene.wait_notice(IN_BROWSER)
-        wait_until(lambda: browser.exists() and browser.read_text().strip(), timeout=30, what='the browser')
-        assert browser.read_text().split() == ['https://cloud.varnoden.com/translate/projects/p-123?si=501']
+    write_app_record(session, folder, {'destination': 'desktop', 'project': 'p-123',
+                                       'projectFile': windows_path(folder / 'Sample.vrx')})
+    with recording_browser(session, BUILD, browser):
+        scene = Scene(session, folder)
+        try:
+            # Cloud with a project and without WebView2: the grid address reaches the default browser.
+            scene.pick('open', shift=True)
+            scene.wait_notice(IN_BROWSER)
+            wait_until(lambda: browser.exists() and browser.read_text().strip(), timeout=30, what='the browser')
+            assert browser.read_text().split() == ['https://cloud.varnoden.com/translate/projects/p-123?si=501']
 
-        # A second desktop pick while one waits for the starting tool drops the first silently:
-        # the tool that finally runs gets only the second string.
-        scene.pick('open')
-        scene.wait_notice(OPENING)
-        wait_until(lambda: len(scene.record.opened()) == 1, timeout=30, what='the first start')
-        picked = time.monotonic()
-        scene.pick('drawn')  # below the notice, which covers the controls next to "Open"
-        scene.wait_notice(OPENING)
-        wait_until(lambda: len(scene.record.opened()) == 2, timeout=30, what='the second start')
-        scene.start_standin(1)
-        wait_until(lambda: scene.record.payloads(), timeout=30, what='the waiting string taken')
-        taken = time.monotonic()
-        scene.picker.wait_hidden(NOTICE_CLASS, timeout=10)
-        # The notice also goes by itself 8 s after it showed, which is after the pick. A string taken
-        # within 6 s of the pick shows that the taking hid it: gone within 2 s of the taking.
-        if taken - picked < 6:
-            assert time.monotonic() - taken < 2, 'the "Opening" notice stayed after the tool took the string'
-        time.sleep(1.5)
-        assert [p['si'] for p in scene.record.payloads()] == [505], scene.record.payloads()
-        assert scene.record.payloads()[0]['project'] == 'p-123'
+            # A second desktop pick while one waits for the starting tool drops the first silently:
+            # the tool that finally runs gets only the second string, and taking it ends the notice.
+            scene.pick('open')
+            scene.wait_notice(OPENING)
+            wait_until(lambda: len(scene.record.opened()) == 1, timeout=30, what='the first start')
+            scene.pick('drawn')  # below the notice, which covers the controls next to "Open"
+            scene.wait_notice(OPENING)
+            wait_until(lambda: len(scene.record.opened()) == 2, timeout=30, what='the second start')
+            scene.take_waiting_string()
+            # Were the first still waiting, the next offer, half a second on, would bring it.
+            scene.no_notice()
+            assert [p['si'] for p in scene.record.payloads()] == [505], scene.record.payloads()
+            assert scene.record.payloads()[0]['project'] == 'p-123'
 
-        # No project file stored or found: the system's file dialog asks, in the application's
-        # folder. Cancelling ends the pick without a word; a file
-        # chosen there is stored and opened.
-        scene.stop_standins()
-        (folder / 'Sample.vrx').unlink()
-        (folder / 'Other.vrx').write_text('<project/>', encoding='utf-8')
-        started = len(scene.record.opened())
-        for choose in [False, True]:
-            scene.pick('drawn')  # the file dialog, while it goes, may still cover "Open"
-            _, left, top, right, bottom = wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
-                                                     timeout=60, what='the file dialog')
-            assert scene.tool.text(DIALOG_CLASS) == 'Choose the Varnoden project of SampleApp.exe'
-            time.sleep(1.0)
-            if choose:
-                # The only file shown is the first item of the file list: a double click opens it.
-                session.xdotool('mousemove', left + 200, top + 70)
-                session.xdotool('click', '--repeat', 2, 1)
-            else:
-                # The keyboard goes to the file name box, as a user's click there gives it.
-                session.xdotool('mousemove', left + (right - left) * 45 // 100, bottom - 47)
-                session.xdotool('click', 1)
-                time.sleep(0.3)
-                session.xdotool('key', 'Escape')
-            wait_until(lambda: (r := scene.tool.rect(DIALOG_CLASS)) is None or r[0] == 0, timeout=15,
-                       what='the file dialog closed')
-            if not choose:
-                scene.no_notice()
-                assert len(scene.record.opened()) == started
-        scene.wait_notice('Opening Other.vrx in Varnoden...')
-        assert scene.app_record()['projectFile'] == windows_path(folder / 'Other.vrx'), scene.app_record()
-        wait_until(lambda: scene.record.opened()[started:] == [windows_path(folder / 'Other.vrx')], timeout=30,
-                   what='the tool started with the chosen file')
-        assert scene.picker.close() == 0
-    finally:
-        scene.stop_standins()
-        if original is None:
-            session.wine('reg', 'delete', BROWSER_KEY, '/ve', '/f')
-        else:
-            session.wine('reg', 'add', BROWSER_KEY, '/ve', '/f', '/d', original)
+            # No project file stored or found: the system's file dialog asks, in the application's
+            # folder, with the keyboard in its file name box. Cancelling ends the pick without a word;
+            # a file chosen there is stored and opened.
+            scene.stop_standins()
+            (folder / 'Sample.vrx').unlink()
+            (folder / 'Other.vrx').write_text('<project/>', encoding='utf-8')
+            started = len(scene.record.opened())
+            for text, keys in [(None, ['Escape']), ('Other.vrx', ['Return'])]:
+                scene.pick('drawn')  # the file dialog, while it goes, may still cover "Open"
+                _, left, top, right, bottom = scene.tool.wait_shown(DIALOG_CLASS, timeout=60)
+                assert scene.tool.text(DIALOG_CLASS) == 'Choose the Varnoden project of SampleApp.exe'
+                # A click in its file name box gives it the keyboard, as a user's would.
+                press_keys(session, scene.tool, DIALOG_CLASS, keys, text=text,
+                           focus_point=(left + (right - left) * 45 // 100, bottom - 47))
+                scene.tool.wait_hidden(DIALOG_CLASS, timeout=15)
+                if not text:
+                    scene.no_notice()
+                    assert len(scene.record.opened()) == started
+            scene.wait_notice('Opening Other.vrx in Varnoden...')
+            assert scene.app_record()['projectFile'] == windows_path(folder / 'Other.vrx'), scene.app_record()
+            wait_until(lambda: scene.record.opened()[started:] == [windows_path(folder / 'Other.vrx')], timeout=30,
+                       what='the tool started with the chosen file')
+            assert scene.picker.close() == 0
+        finally:
+            scene.stop_standins()
 
 
 def main():

@@ -13,7 +13,7 @@ import time
 from capture_support import SampleApp, build_dir
 from editor_support import EDITOR_CLASS, TestRuntimeFolder, recording_browser
 from picker_support import (DIALOG_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, ctrl_click,
-                            read_settings, settings_file, windows_path)
+                            read_settings, settings_file, windows_path, write_settings)
 from winetest import Session, wait_until
 
 BUILD = build_dir()
@@ -34,13 +34,6 @@ def make_folder(parent, name):
     shutil.copy(BUILD / 'testapps' / 'SampleApp' / 'SampleApp.exe', folder)
     shutil.copy(BUILD / 'testapps' / 'DesktopStandIn' / 'Varnoden.exe', folder)
     return folder
-
-
-def write_settings(session, applications, **settings):
-    path = settings_file(session)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    data = {'modifier': 'ctrl', 'welcomed': True, **settings, 'applications': applications}
-    path.write_bytes(b'\xef\xbb\xbf' + json.dumps(data, indent=2).encode('utf-8'))
 
 
 def record_of(session, exe_path):

@@ -2,8 +2,6 @@
 as its window text, the modifier setting reaching the mouse hook (chosen in the menu, and read from
 the settings file at start), and the frame of a click whose result comes after picking was turned
 off."""
-import time
-
 from capture_support import SampleApp, build_dir
 from picker_support import (CMD_CTRL, CMD_CTRL_ALT, CMD_PICKING, HIGHLIGHT_CLASS, NOTICE_CLASS, Picker,
                             read_settings, settings_file)
@@ -16,18 +14,6 @@ NO_TEXT = ("This control doesn't give its text to other programs, so it can't be
            'their text themselves, for example labels in Delphi VCL applications.')
 
 
-def click(session, point, keys=()):
-    session.xdotool('mousemove', *point)
-    time.sleep(0.3)
-    for key in keys:
-        session.xdotool('keydown', key)
-    try:
-        session.xdotool('click', 1)
-    finally:
-        for key in reversed(keys):
-            session.xdotool('keyup', key)
-
-
 def notice_says(picker, text):
     wait_until(lambda: picker.tool.text(NOTICE_CLASS) == text, timeout=10,
                what=f'the notice "{text}"; it says "{picker.tool.text(NOTICE_CLASS)}"')
@@ -37,7 +23,7 @@ def notice_says(picker, text):
 def reaches(app, session, point, keys):
     """Whether a click with keys reaches the application's Cancel button."""
     mark = len(app.lines.all)
-    click(session, point, keys)
+    session.click(point, *keys)
     return any(line == 'down cancel' for line in app.lines.settle(1.5)[mark:])
 
 
@@ -58,9 +44,9 @@ def main():
         wait_until(lambda: settings.exists(), timeout=20, what='the first start')
 
         # The notice's messages, read as its window text.
-        click(session, app.center('cancel'), ('ctrl',))
+        session.click(app.center('cancel'), 'ctrl')
         notice_says(picker, NO_ID)
-        click(session, app.center('drawn'), ('ctrl',))
+        session.click(app.center('drawn'), 'ctrl')
         notice_says(picker, NO_TEXT)
 
         # Ctrl+Alt+click chosen in the menu reaches the hook at once.
@@ -81,7 +67,7 @@ def main():
         # turned off. The modifier is up, so its frame goes like any other.
         slow = SampleApp(session, BUILD, '--at', 100, 450, '--protocol', 'slow:1150')
         picker = Picker(session, BUILD)
-        click(session, slow.center('cancel'), ('ctrl',))
+        session.click(slow.center('cancel'), 'ctrl')
         picker.command(CMD_PICKING)
         picker.wait_shown(NOTICE_CLASS, timeout=15)
         picker.wait_hidden(HIGHLIGHT_CLASS, timeout=3)

@@ -3,19 +3,20 @@ keeps running."""
 import argparse
 import pathlib
 import sys
-import time
 
+from picker_support import Picker
 from winetest import Session
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build-dir', required=True)
-    program = pathlib.Path(parser.parse_args().build_dir) / 'Tagglean.exe'
+    build = pathlib.Path(parser.parse_args().build_dir)
+    program = build / 'Tagglean.exe'
     with Session() as session:
-        first = session.start(program, seconds=120)
-        # Give the first start time to take the instance mutex; it never ends by itself.
-        time.sleep(4)
+        # The main window is made after the instance mutex is taken: once it exists, the first
+        # instance holds the mutex. It never ends by itself.
+        first = Picker(session, build).process
         assert first.poll() is None, f'the first instance ended with {first.returncode}'
         second = session.run(program, timeout=30)
         assert second.returncode == 0, f'second start: exit code {second.returncode}'

@@ -1,6 +1,7 @@
 // Drives the pick capture as the main form would and prints one line per event on stdout.
 //   CaptureProbe hook [--alt] [--own X Y W H]
-//       installs the hook; prints "installed 0|1", then "move X Y" and "click SHIFT X Y" lines
+//       installs the hook; prints "installed 0|1", then "move X Y TICK" (the tick count the move
+//       was posted at) and "click SHIFT X Y" lines
 //   CaptureProbe read [--own X Y W H] [--chars EXE SET] [--pause MS] X Y [X Y ...]
 //       reads each point as a click, one after the other (MS apart after each result); prints one
 //       JSON object per result
@@ -31,7 +32,8 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         POINT point = ParamToPoint(lParam);
         char line[96];
         if (message == WM_PICK_MOVE)
-            std::snprintf(line, sizeof line, "move %ld %ld", point.x, point.y);
+            std::snprintf(line, sizeof line, "move %ld %ld %lu", point.x, point.y,
+                          static_cast<unsigned long>(GetMessageTime()));
         else
             std::snprintf(line, sizeof line, "click %u %ld %ld", static_cast<unsigned>(wParam), point.x, point.y);
         PrintLine(line);

@@ -9,7 +9,7 @@
 //                              "payload <tag in hex> <payload bytes>" for every WM_COPYDATA
 //   VARNODEN_STANDIN_REPLY   the reply to a payload with the tool's tag: 1, 2, 3 or 0 (default 1)
 //   VARNODEN_STANDIN_HANG_MS stop answering for this long when a payload comes (a hung tool)
-//   VARNODEN_STANDIN_HIDDEN  "1": the main window is created but never shown
+//   VARNODEN_STANDIN_HIDDEN  "1": the main window is created but not shown (until a test shows it)
 //   VARNODEN_STANDIN_STAMPS  file that gets the arrival time of every WM_COPYDATA, one line each:
 //                            microseconds of the performance counter, which all processes share,
 //                            taken before anything else is done with the message

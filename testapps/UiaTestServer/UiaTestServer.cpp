@@ -189,7 +189,8 @@ IUIAutomationElement* NewElement(std::shared_ptr<const TServerTree> tree, int no
 // waits for the caller's transaction time-out and reports it, as UI Automation does.
 HRESULT Misbehaviour(TElement* element, const char* call, int propertyId = 0) {
     if (!element->Header.Alive(call)) return E_FAIL;
-    std::string label = element->Name() + " " + call + (propertyId ? " " + std::to_string(propertyId) : "");
+    std::string label = element->Name() + " " + call;
+    if (propertyId) label += ' ' + std::to_string(propertyId);
     if (element->Tree->Hangs(element->Node, call, propertyId)) {
         DWORD wait = element->Timeouts->Transaction;
         ServerLog("hang " + label + " " + std::to_string(wait));
@@ -307,7 +308,7 @@ HRESULT STDMETHODCALLTYPE AutomationElementFromPoint(IUIAutomation2* self, POINT
     if (node < 0) return S_OK;
     if (tree->Hangs(node, "ElementFromPoint")) {
         DWORD wait = automation->Timeouts->Connection;
-        ServerLog("hang ElementFromPoint " + std::to_string(wait));
+        ServerLog("hang " + tree->Nodes()[static_cast<size_t>(node)].Name + " ElementFromPoint " + std::to_string(wait));
         Sleep(wait);
         return UiaTimeout;
     }

@@ -5,6 +5,9 @@
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8
+//   WindowTool active <class>                            "1" when the window's thread has the
+//                                                        keyboard (the foreground thread), else "0"
+//   WindowTool show <class>                              shows the window without activating it
 //   WindowTool client <class>                            "left top right bottom" of its client area on screen
 //   WindowTool monitors                                  "left top right bottom | work area | dpi" of each monitor
 //   WindowTool controls <class> [title]                  "class|left top right bottom|inside|text" of each
@@ -261,6 +264,20 @@ int wmain(int argc, wchar_t** argv) {
         char utf8[4096 * 3];
         int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8, sizeof utf8, nullptr, nullptr);
         fwrite(utf8, 1, static_cast<size_t>(bytes), stdout);
+        return 0;
+    }
+    if (command == L"active") {
+        if (!window)
+            return 1;
+        DWORD foreground = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+        bool active = foreground != 0 && foreground == GetWindowThreadProcessId(window, nullptr);
+        wprintf(L"%d\n", active ? 1 : 0);
+        return 0;
+    }
+    if (command == L"show") {
+        if (!window)
+            return 1;
+        ShowWindow(window, SW_SHOWNOACTIVATE);
         return 0;
     }
     if (command == L"rect") {

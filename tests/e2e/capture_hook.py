@@ -1,6 +1,5 @@
 """The mouse hook against a real application under Wine: picked clicks are swallowed with their
 button-up and posted with the Shift flag, other clicks pass through, moves are throttled."""
-import time
 
 from capture_support import Lines, SampleApp, build_dir
 from winetest import Session
@@ -16,21 +15,11 @@ def start_hook(session, *options):
     return lines
 
 
-def click(session, point, keys=(), button=1):
-    session.xdotool('mousemove', *point)
-    time.sleep(0.2)
-    for key in keys:
-        session.xdotool('keydown', key)
-    session.xdotool('click', button)
-    for key in reversed(keys):
-        session.xdotool('keyup', key)
-
-
 def events_until_mark(app, session):
     """A plain click on a blank spot of the main window marks the end: anything an earlier click
     caused in the application was printed before it."""
     mark = len(app.lines.all)
-    click(session, app.blank)
+    session.click(app.blank)
     app.lines.wait_for('down main', start=mark)
     return app.lines.all[mark:]
 
@@ -45,7 +34,7 @@ def main():
         # Ctrl+click and Ctrl+Shift+click: posted with the Shift flag, swallowed with the button-up.
         for keys, shift in ((('ctrl',), 0), (('ctrl', 'shift'), 1)):
             mark = len(hook.all)
-            click(session, open_button, keys)
+            session.click(open_button, *keys)
             line = hook.wait_for(f'click {shift} ', start=mark)
             assert line == f'click {shift} {open_button[0]} {open_button[1]}', line
             seen = events_until_mark(app, session)
@@ -55,44 +44,48 @@ def main():
         for keys, button, event in ((('ctrl', 'alt'), 1, 'down open'), (('ctrl',), 3, 'rdown open')):
             mark = len(hook.all)
             seen_mark = len(app.lines.all)
-            click(session, open_button, keys, button)
+            session.click(open_button, *keys, button=button)
             app.lines.wait_for(event, start=seen_mark)
             assert not any(l.startswith('click') for l in hook.settle(0.5)[mark:]), hook.all[mark:]
 
         # A Ctrl+click on the picker's own window reaches that window and posts nothing.
         mark = len(hook.all)
-        click(session, (OWN[0] + 50, OWN[1] + 50), ('ctrl',))
+        session.click((OWN[0] + 50, OWN[1] + 50), 'ctrl')
         hook.wait_for('own down', start=mark)
         assert not any(l.startswith('click') for l in hook.settle(0.5)[mark:]), hook.all[mark:]
 
-        # Moves: none without the modifier, at most one per 50 ms with it.
+        # Moves: none without the modifier; with it, posted at least 50 ms apart by the tick count
+        # the messages were posted at (the throttle's own clock), however fast they came.
         def sweep():
             steps = []
             for i in range(30):
                 steps += ['mousemove', 200 + 5 * i, 330, 'sleep', '0.02']
-            started = time.monotonic()
             session.xdotool(*steps)
-            return time.monotonic() - started
 
         mark = len(hook.all)
         sweep()
         assert not any(l.startswith('move') for l in hook.settle(0.5)[mark:]), hook.all[mark:]
         session.xdotool('keydown', 'ctrl')
         mark = len(hook.all)
-        elapsed = sweep()
+        sweep()
         session.xdotool('keyup', 'ctrl')
         moves = [l for l in hook.settle(0.5)[mark:] if l.startswith('move')]
-        assert 1 <= len(moves) <= elapsed / 0.05 + 1, f'{len(moves)} moves in {elapsed:.2f} s'
+        ticks = [int(l.split()[3]) for l in moves]
+        # Unsigned 32-bit differences, as the tick count wraps. The time stamp of a posted message
+        # may lag the tick count the hook read by one step of Wine's tick (up to 16 ms); moves
+        # posted without the throttle come as fast as the sweep's, 20 ms apart.
+        apart = [(b - a) % 2**32 for a, b in zip(ticks, ticks[1:])]
+        assert moves and all(gap >= 50 - 16 for gap in apart), f'{moves}: {apart} ms apart'
 
         # Under the Ctrl+Alt setting, Ctrl alone passes and Ctrl+Alt picks.
         session.processes[-1].terminate()
         session.processes[-1].wait(timeout=10)
         alt = start_hook(session, '--alt')
         seen_mark = len(app.lines.all)
-        click(session, open_button, ('ctrl',))
+        session.click(open_button, 'ctrl')
         app.lines.wait_for('down open', start=seen_mark)
         assert not any(l.startswith('click') for l in alt.settle(0.5)), alt.all
-        click(session, open_button, ('ctrl', 'alt'))
+        session.click(open_button, 'ctrl', 'alt')
         alt.wait_for('click 0 ')
     print('capture hook: ok')
 

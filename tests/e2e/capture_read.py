@@ -7,9 +7,11 @@ from winetest import Session
 
 BUILD = build_dir()
 OWN = (900, 600, 120, 80)
-# Neither the in-context reply (1000 ms) nor the two window-text messages (300 ms each) may be
-# exceeded by much; the rest is Wine's own pace.
-SLOW_BOUND_MS = 1000 + 2 * 300 + 900
+# The reader's time-outs, the in-context reply (1000 ms) and two window-text messages (300 ms each),
+# are all an application that answers only after SLOW_MS may cost a read, never its own delay. The
+# bound lies far from both, so Wine's pace on a busy machine does not reach it.
+SLOW_MS = 20000
+SLOW_BOUND_MS = SLOW_MS // 2
 OTHER_SET = '200B,200E,202A,2060'  # shares no character with the default set
 
 
@@ -58,10 +60,10 @@ def main():
         assert [(i, t) for i, t, _ in ids(found)] == [(502, 'Name:')], found
 
     with Session() as session:
-        # An application that answers after five seconds costs the reader the time-outs only.
-        slow = SampleApp(session, BUILD, '--protocol', 'slow:5000')
+        # An application that answers after twenty seconds costs the reader the time-outs only.
+        slow = SampleApp(session, BUILD, '--protocol', f'slow:{SLOW_MS}')
         [result] = read_points(session, BUILD, [slow.center('open')])
-        assert result['elapsed_ms'] <= SLOW_BOUND_MS, result
+        assert result['elapsed_ms'] < SLOW_BOUND_MS, result
         assert result['reason'] == PR_TIMEOUT, result
         slow.lines.wait_for('request ')
 

@@ -7,7 +7,7 @@ import queue
 import threading
 import time
 
-from winetest import Session
+from winetest import Session, windows_path
 
 # Sources and reasons as the probe prints them.
 PS_NAME, PS_WINDOW_TEXT, PS_IN_APP = 0, 5, 6
@@ -73,7 +73,7 @@ class SampleApp:
             if line.startswith('control '):
                 _, name, *numbers = line.split()
                 self.rects[name] = [int(n) for n in numbers]
-        self.exe_path = 'Z:' + str(exe).replace('/', '\\')
+        self.exe_path = windows_path(exe)
 
     def center(self, name):
         left, top, right, bottom = self.rects[name]

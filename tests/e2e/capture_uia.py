@@ -23,7 +23,7 @@ BLANK = (640, 540)  # inside the scene's window, outside every element
 CONFIGURED_TIMEOUT = 1000  # what the reader sets on IUIAutomation2 for connections and transactions
 # A read with one hanging call costs that call's time-out and Wine's own pace, far below the
 # server's defaults (2 s for a connection, 20 s for a transaction) that an unconfigured reader gets.
-HANG_BOUND_MS = CONFIGURED_TIMEOUT + 4000
+HANG_BOUND_MS = 2 * CONFIGURED_TIMEOUT + 4000
 PICKS = 100
 
 # Each case: (name, levels, expected). Levels go from the element at the point (level 0) up to
@@ -66,13 +66,16 @@ CASES = [
     ('failing-rect', [{'fail': {'Rect': E_FAIL}, 'props': {NAME: hidden('Nowhere', 0x72B)}}],
      dict(reason=PR_NONE, strings=[(0x72B, 'Nowhere', PS_NAME)], rect=None)),
     ('hang-value', [{'hang': [f'Property:{VALUE}'], 'props': {NAME: hidden('Slow', 0x72C)}}],
-     dict(reason=PR_TIMEOUT, strings=[(0x72C, 'Slow', PS_NAME)], rect=None, hang=f'Property {VALUE}')),
+     dict(reason=PR_TIMEOUT, strings=[(0x72C, 'Slow', PS_NAME)], rect=None, hang=[f'Property {VALUE}'])),
     ('hang-process', [{'hang': ['ProcessId'], 'props': {NAME: hidden('Stuck', 0x72D)}}],
-     dict(reason=PR_TIMEOUT, strings=[], rect=None, process=None, hang='ProcessId')),
+     dict(reason=PR_TIMEOUT, strings=[], rect=None, process=None, hang=['ProcessId'])),
     ('hang-point', [{'hang': ['ElementFromPoint'], 'props': {NAME: hidden('Unreached', 0x72E)}}],
-     dict(reason=PR_NOTHING, strings=[], rect=None, process=None, hang='ElementFromPoint')),
+     dict(reason=PR_NOTHING, strings=[], rect=None, process=None, hang=['ElementFromPoint'])),
     ('hang-parent', [{'hang': ['Parent'], 'props': {NAME: 'Orphan'}}, {'props': {NAME: hidden('Parent', 0x72F)}}],
-     dict(reason=PR_NO_ID, strings=[], rect=0, text='Orphan', hang='Parent')),
+     dict(reason=PR_NO_ID, strings=[], rect=0, text='Orphan', hang=['Parent'])),
+    # A time-out of the parent or the area ends nothing but that step: each costs its own.
+    ('hang-quiet', [{'hang': ['Parent', 'Rect'], 'props': {NAME: 'Quiet'}}, {'props': {NAME: hidden('Up', 0x730)}}],
+     dict(reason=PR_NO_ID, strings=[], rect=None, text='Quiet', hang=['Parent', 'Rect'])),
 ]
 
 
@@ -132,10 +135,20 @@ def check_case(name, expected, result, rects, log, processes):
         asked = {int(l.split()[1].split('@')[1]) for l in log if l.startswith(f'call {name}@') and l.endswith(' Parent')}
         assert max(asked) < expected['read_levels'], (name, sorted(asked))
     if 'hang' in expected:
-        # The hanging call waited for the time-out the reader configured, not the default.
-        hangs = [l for l in log if l.startswith('hang ') and expected['hang'] in l]
-        assert hangs and all(l.endswith(f' {CONFIGURED_TIMEOUT}') for l in hangs), (name, hangs)
+        # The hanging calls waited for the time-out the reader configured, not the default.
+        hangs = [l.split()[2:] for l in log if l.startswith(f'hang {name}@0 ')]
+        assert [' '.join(h[:-1]) for h in hangs] == expected['hang'], (name, hangs)
+        assert all(h[-1] == str(CONFIGURED_TIMEOUT) for h in hangs), (name, hangs)
         assert result['elapsed_ms'] <= HANG_BOUND_MS, where
+
+
+def read(session, tree, points, **options):
+    """read_points, naming the server's complaints (a slot the reader should not call, a call on
+    a freed object) when the reader does not answer."""
+    try:
+        return read_points(session, BUILD, points, **options)
+    except AssertionError as error:
+        raise AssertionError(f'{error}; the server says {reference_faults(tree.log())}') from None
 
 
 def read_table(session, tree, placed, processes):
@@ -143,7 +156,7 @@ def read_table(session, tree, placed, processes):
     points = [placed[name][0] for name, _, _ in CASES] + [BLANK]
     quick = [name for name, _, expected in CASES if 'hang' not in expected]
     repeats = [placed[quick[i % len(quick)]][0] for i in range(PICKS)]
-    results = read_points(session, BUILD, points + repeats, timeout=240)
+    results = read(session, tree, points + repeats, timeout=240)
     log = wait_for_release(tree)
     for (name, _, expected), result in zip(CASES, results):
         check_case(name, expected, result, placed[name][1], log, processes)
@@ -180,7 +193,7 @@ def read_without_automation8(session, tree, placed):
     """Where CUIAutomation8 cannot be created, CUIAutomation, which offers no IUIAutomation2,
     serves the reader as well."""
     mark = tree.mark()
-    [result] = read_points(session, BUILD, [placed['wpf'][0]], env={'TAGGLEAN_UIA_CLASSES': 'CUIAutomation'})
+    [result] = read(session, tree, [placed['wpf'][0]], env={'TAGGLEAN_UIA_CLASSES': 'CUIAutomation'})
     assert [s['id'] for s in result['strings']] == [0x711, 0x712], result
     log = wait_for_release(tree, mark)
     assert log[:2] == ['class-refused CUIAutomation8', 'create CUIAutomation live=1'], log[:3]

@@ -1,15 +1,13 @@
-"""The desktop-tool stand-in as the picker and a user meet it: started with a project file, it
-shows a visible main window and records the file it was asked to open."""
+"""A guard of a test program, not a test of the product: the desktop-tool stand-in that the
+picker's end-to-end tests rely on, started with a project file, shows its main window and records
+the file it was asked to open. When this fails, the failures of those tests say nothing about the
+picker."""
 import argparse
 import pathlib
 import sys
 import tempfile
 
-from winetest import Session, wait_until
-
-
-def windows_path(path):
-    return 'Z:' + str(path).replace('/', '\\')
+from winetest import Session, wait_until, windows_path
 
 
 def main():

@@ -2,12 +2,11 @@
 and browser windows: a copy of Tagglean.exe in a folder of its own with the runtime's
 WebView2Loader.dll, the runtime's log, and the page's side played through WebViewDriver."""
 import contextlib
-import json
 import pathlib
 import shutil
 
-from picker_support import windows_path
-from winetest import wait_until
+from picker_support import write_settings_file
+from winetest import wait_until, windows_path
 
 EDITOR_CLASS = 'TPickEditorForm'
 BROWSER_CLASS = 'TPickBrowserForm'
@@ -80,10 +79,8 @@ class TestRuntimeFolder:
 def write_settings(path, exe_path, project='', destination='translate'):
     """Settings of a user who was welcomed and whose application opens its strings at destination
     ('' for one not chosen yet)."""
-    path.parent.mkdir(parents=True, exist_ok=True)
     record = {'destination': destination, 'project': project, 'language': '', 'languageFixed': False}
-    data = {'modifier': 'ctrl', 'welcomed': True, 'applications': {exe_path: record}}
-    path.write_bytes(b'\xef\xbb\xbf' + json.dumps(data).encode('utf-8'))
+    write_settings_file(path, {exe_path: record})
 
 
 # Wine's shell reads URL handlers from HKEY_CLASSES_ROOT only.

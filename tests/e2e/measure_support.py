@@ -1,26 +1,13 @@
 """Shared pieces of the measurements and the soak test: the picker started for a long run with a
 prepared settings file, the measuring driver, the floors and the process counters."""
-import json
 import pathlib
 import statistics
 
 from capture_support import SampleApp
-from picker_support import MAIN_CLASS, WindowTool, settings_file
-from winetest import wait_until
+from picker_support import MAIN_CLASS, WindowTool
+from winetest import wait_until, windows_path
 
 COUNTERS = ('gdi', 'user', 'handles', 'private', 'working', 'kernel_ms', 'user_ms')
-
-
-def windows_path(path):
-    return 'Z:' + str(path).replace('/', '\\')
-
-
-def write_settings(session, applications=None):
-    """A settings file after the welcome, with the given application records."""
-    path = settings_file(session)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    text = json.dumps({'modifier': 'ctrl', 'welcomed': True, 'applications': applications or {}}, indent=2)
-    path.write_bytes(b'\xef\xbb\xbf' + text.encode('utf-8'))
 
 
 def sample_app(session, build, seconds, *args):

@@ -3,9 +3,8 @@ start and stop it, and how to read its windows with the window tool."""
 import json
 import pathlib
 import subprocess
-import time
 
-from winetest import wait_until
+from winetest import wait_until, windows_path  # noqa: F401 (windows_path: also imported from here)
 
 NOTICE_CLASS = 'TaggleanNotice'
 HIGHLIGHT_CLASS = 'TaggleanHighlight'
@@ -13,12 +12,8 @@ MAIN_CLASS = 'TPickMainForm'
 WM_CLOSE, WM_COMMAND, WM_HOTKEY = 0x0010, 0x0111, 0x0312
 CMD_PICKING, CMD_CTRL, CMD_CTRL_ALT, CMD_START, CMD_QUIT = 100, 107, 108, 109, 110
 DIALOG_CLASS = '#32770'  # the system's dialog class: the destination question is a task dialog
+MENU_CLASS = '#32768'    # the system's class of popup menus
 DESKTOP_TAG = '56524E50'
-
-
-def windows_path(path):
-    """A Linux path as a Wine program sees it."""
-    return 'Z:' + str(path).replace('/', '\\')
 
 
 class StandInRecord:
@@ -38,39 +33,45 @@ class StandInRecord:
         return [json.loads(line[len(prefix):]) for line in self.lines() if line.startswith(prefix)]
 
 
+def press_keys(session, tool, window_class, keys, focus_point=None, text=None, timeout=20):
+    """Waits until a window of window_class shows, gives it the keyboard and waits until its thread
+    has it, then types text and presses keys. A dialog is clicked at focus_point (a spot that does
+    nothing), as a user clicks a window to type into it. A popup menu cannot be clicked so: it
+    belongs to the picker's hidden main window, which Wine cannot give the X keyboard focus under a
+    window manager, so the keys would reach the window focused before; the menu's own X window
+    takes the focus instead, as Windows gives the keys to the menu."""
+    _, left, top, right, bottom = tool.wait_shown(window_class, timeout=timeout)
+    if focus_point:
+        session.xdotool('mousemove', '--sync', *focus_point)
+        session.xdotool('click', 1)
+    else:
+        def own_x_window():
+            for window in session.xdotool('search', '--onlyvisible', '--name', '^$').split():
+                shape = dict(line.split('=', 1) for line in
+                             session.xdotool('getwindowgeometry', '--shell', window).splitlines())
+                if (int(shape['X']), int(shape['Y']), int(shape['WIDTH']), int(shape['HEIGHT'])) == \
+                        (left, top, right - left, bottom - top):
+                    return window
+            return None
+        session.xdotool('windowfocus', '--sync', wait_until(own_x_window, timeout=10, what=f'the X window of {window_class}'))
+    wait_until(lambda: tool.active(window_class), timeout=timeout, what=f'{window_class} with the keyboard')
+    if text:
+        session.xdotool('type', '--delay', 50, text)
+    if keys:
+        session.xdotool('key', *keys)
+
+
+def menu_keys(session, tool, keys):
+    """Presses keys in the popup menu on the screen, once it shows and has the keyboard."""
+    press_keys(session, tool, MENU_CLASS, keys)
+
+
 def answer_question(session, tool, keys):
-    """Waits for the destination question, gives it the keyboard as a user's click would, presses
-    keys and waits until it is gone."""
-    _, left, top, right, _ = wait_until(lambda: (r := tool.rect(DIALOG_CLASS)) and r[0] == 1 and r,
-                                        timeout=20, what='the destination question')
-    session.xdotool('mousemove', (left + right) // 2, top + 34)  # its main instruction
-    session.xdotool('click', 1)
-    time.sleep(0.5)
-    for key in keys:
-        session.xdotool('key', key)
-        time.sleep(0.3)
-    wait_until(lambda: (r := tool.rect(DIALOG_CLASS)) is None or r[0] == 0, timeout=15,
-               what='the question closed')
-
-
-def menu_keys(session, tool, keys, menu_class='#32768'):
-    """Presses keys in the popup menu on the screen, once it shows. The picker's menus belong to
-    its hidden main window, which Wine cannot give the X keyboard focus under a window manager, so
-    the keys would reach the window focused before; the menu's own X window takes them instead, as
-    Windows gives them to the menu."""
-    _, left, top, right, bottom = wait_until(lambda: (r := tool.rect(menu_class)) and r[0] == 1 and r,
-                                             timeout=20, what='the menu')
-    def menu_window():
-        for window in session.xdotool('search', '--onlyvisible', '--name', '^$').split():
-            shape = dict(line.split('=', 1) for line in
-                         session.xdotool('getwindowgeometry', '--shell', window).splitlines())
-            if (int(shape['X']), int(shape['Y']), int(shape['WIDTH']), int(shape['HEIGHT'])) == \
-                    (left, top, right - left, bottom - top):
-                return window
-        return None
-    session.xdotool('windowfocus', '--sync', wait_until(menu_window, timeout=10, what='the menu window'))
-    for key in keys:
-        session.xdotool('key', key)
+    """Answers the destination question with keys, given after a click on its main instruction,
+    and waits until it is gone."""
+    _, left, top, right, _ = tool.wait_shown(DIALOG_CLASS, timeout=20)
+    press_keys(session, tool, DIALOG_CLASS, keys, focus_point=((left + right) // 2, top + 34))
+    tool.wait_hidden(DIALOG_CLASS, timeout=15)
 
 
 def settings_file(session):
@@ -80,6 +81,20 @@ def settings_file(session):
     prefix = pathlib.Path(session.env['WINEPREFIX'])
     folder = prefix / f'drive_{drive.lower()}' / rest.strip('\\').replace('\\', '/')
     return folder / 'Varnoden' / 'Tagglean.json'
+
+
+def write_settings_file(path, applications=None, **members):
+    """A settings file at path after the welcome, with the given application records (keyed by
+    Windows path) and any other members."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    data = {'modifier': 'ctrl', 'welcomed': True, 'applications': applications or {}, **members}
+    path.write_bytes(b'\xef\xbb\xbf' + json.dumps(data, indent=2).encode('utf-8'))
+    return path
+
+
+def write_settings(session, applications=None, **members):
+    """The prefix's settings file, written as write_settings_file does."""
+    return write_settings_file(settings_file(session), applications, **members)
 
 
 def read_settings(path):
@@ -135,7 +150,26 @@ class WindowTool:
         return self.run('close', image).returncode == 0
 
     def count(self, image):
-        return int(self.run('count', image).stdout.strip() or 0)
+        out = self.run('count', image).stdout.strip()
+        # A tool that did not run must not read as "none runs".
+        assert out.isdigit(), f'WindowTool count gave {out!r}'
+        return int(out)
+
+    def active(self, window_class):
+        """Whether the thread of the first window of that class has the keyboard."""
+        return self.run('active', window_class).stdout.strip() == '1'
+
+    def show(self, window_class):
+        """Shows the first window of that class without activating it."""
+        return self.run('show', window_class).returncode == 0
+
+    def wait_shown(self, window_class, timeout=10):
+        return wait_until(lambda: (r := self.rect(window_class)) and r[0] == 1 and r,
+                          timeout=timeout, what=f'{window_class} shown')
+
+    def wait_hidden(self, window_class, timeout=10):
+        return wait_until(lambda: (r := self.rect(window_class)) is None or r[0] == 0,
+                          timeout=timeout, what=f'{window_class} hidden')
 
 
 class Picker:
@@ -152,12 +186,10 @@ class Picker:
         assert self.tool.post(MAIN_CLASS, WM_COMMAND, command), 'the picker window takes commands'
 
     def wait_shown(self, window_class, timeout=10):
-        return wait_until(lambda: (r := self.tool.rect(window_class)) and r[0] == 1 and r,
-                          timeout=timeout, what=f'{window_class} shown')
+        return self.tool.wait_shown(window_class, timeout)
 
     def wait_hidden(self, window_class, timeout=10):
-        return wait_until(lambda: (r := self.tool.rect(window_class)) is None or r[0] == 0,
-                          timeout=timeout, what=f'{window_class} hidden')
+        return self.tool.wait_hidden(window_class, timeout)
 
     def close(self, timeout=15):
         """Closes the picker as the setup does; returns its exit code."""
@@ -169,11 +201,5 @@ class Picker:
 
 
 def ctrl_click(session, point):
-    """A pick as the user makes it: the mouse onto the point, then a click with Ctrl held."""
-    session.xdotool('mousemove', *point)
-    time.sleep(0.3)
-    session.xdotool('keydown', 'ctrl')
-    try:
-        session.xdotool('click', 1)
-    finally:
-        session.xdotool('keyup', 'ctrl')
+    """A pick as the user makes it: a click with Ctrl held."""
+    session.click(point, 'ctrl')

@@ -4,11 +4,11 @@ its GDI objects, USER objects and handles are where they were after a warm-up. N
 the counters come from outside (ProcessCounters)."""
 import tempfile
 import pathlib
-import time
 
 from capture_support import build_dir
-from measure_support import Driver, counters, sample_app, start_picker, stop, windows_path, write_settings
-from winetest import Session, wait_until
+from measure_support import Driver, counters, sample_app, start_picker, stop
+from picker_support import write_settings
+from winetest import Session, wait_until, windows_path
 
 BUILD = build_dir()
 PICKS = 200
@@ -35,9 +35,15 @@ def wait_for_payloads(record, payloads):
 
 
 def settled_counters(session):
-    # The frame and the notice come and go; let the last pick finish first.
-    time.sleep(1.5)
-    return counters(session, BUILD, 'Tagglean.exe')
+    """The counters once the last pick has finished: the frame and the notice come and go, so two
+    readings in a row must agree."""
+    readings = [counters(session, BUILD, 'Tagglean.exe')]
+
+    def settled():
+        readings.append(counters(session, BUILD, 'Tagglean.exe'))
+        return all(readings[-1][k] == readings[-2][k] for k in MARGIN)
+    wait_until(settled, timeout=60, interval=0.5, what='two equal readings of the counters')
+    return readings[-1]
 
 
 def main():

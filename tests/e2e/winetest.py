@@ -24,6 +24,11 @@ def wine_environment():
     return env
 
 
+def windows_path(path):
+    """A Linux path as a Wine program sees it."""
+    return 'Z:' + str(path).replace('/', '\\')
+
+
 def wait_until(predicate, timeout=10.0, interval=0.1, what='condition'):
     """Polls predicate until it returns something truthy; raises AssertionError after timeout."""
     deadline = time.monotonic() + timeout
@@ -74,6 +79,32 @@ class Session:
     def xdotool(self, *args):
         return subprocess.run(['xdotool', *map(str, args)], env=self.env, capture_output=True,
                               text=True, timeout=30).stdout.strip()
+
+    def click(self, point, *keys, button=1):
+        """A click as a user makes it: the mouse onto the point, then the button with keys held
+        (for a pick, 'ctrl', 'ctrl' and 'alt', or 'shift' and 'ctrl'). The move is done before the
+        keys go down, so the click lands where it is meant to."""
+        self.xdotool('mousemove', '--sync', *point)
+        if keys:
+            self.keyboard_to_wine()
+        for key in keys:
+            self.xdotool('keydown', key)
+        try:
+            self.xdotool('click', button)
+        finally:
+            for key in reversed(keys):
+                self.xdotool('keyup', key)
+
+    def keyboard_to_wine(self):
+        """Makes sure keys reach a Wine window: when the window manager holds the keyboard itself
+        (its own window, without a process id, after the focused window closed), the window under
+        the mouse gets it, as a user's desktop always gives it to some window. A Wine window that
+        has it keeps it (an open menu would close if it lost it)."""
+        focused = self.xdotool('getwindowfocus')
+        if focused.isdigit() and self.xdotool('getwindowpid', focused).isdigit():
+            return
+        under = dict(line.split('=', 1) for line in self.xdotool('getmouselocation', '--shell').splitlines())
+        self.xdotool('windowfocus', '--sync', under['WINDOW'])
 
     def find_windows(self, name):
         """Ids of visible X windows whose title matches the regular expression name."""

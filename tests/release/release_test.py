@@ -107,6 +107,19 @@ def given_certificate_stays_hidden(build):
     print('a certificate of the environment signs; its password is in no output and no command line')
 
 
+def foreign_output_folder_kept(build):
+    """An --out folder that holds other files than a release's is refused before anything is
+    deleted; an earlier release in it is replaced (the first run of main)."""
+    with tempfile.TemporaryDirectory() as folder:
+        kept = pathlib.Path(folder) / 'thesis.doc'
+        kept.write_text('years of work')
+        result = subprocess.run(['bash', str(ROOT / 'scripts' / 'release.sh'), '--from-build', str(build),
+                                 '--out', folder], capture_output=True, text=True, timeout=60)
+        assert result.returncode != 0 and 'not a release' in result.stderr, result.stdout + result.stderr
+        assert kept.read_text() == 'years of work' and sorted(os.listdir(folder)) == ['thesis.doc']
+    print('an output folder with other files is refused and left as it was')
+
+
 def digests(path):
     """(the digest the signature carries, the digest of the file as it is now)."""
     out = subprocess.run(['osslsigncode', 'verify', '-in', str(path)], capture_output=True, text=True).stdout
@@ -235,6 +248,21 @@ def broken_manifests_fail(manifest, setup, schemas):
     print(f'{len(BROKEN)} broken manifests each fail with their reason')
 
 
+def changed_schema_refused():
+    """A schema file that isn't Microsoft's, as its SHA256SUMS says, validates nothing."""
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copytree(winget_validate.schemas_folder(), folder, dirs_exist_ok=True)
+        schema = pathlib.Path(folder) / 'v1.10.0' / 'manifest.installer.1.10.0.json'
+        schema.write_bytes(schema.read_bytes().replace(b'"elevationProhibited"', b'"elevationprohibited"'))
+        try:
+            winget_validate.load_schemas(folder)
+        except ValueError as error:
+            assert 'does not match its SHA256SUMS' in str(error), error
+        else:
+            raise AssertionError('a changed schema was used')
+    print('a changed schema file is refused')
+
+
 def sums_check(out):
     result = subprocess.run(['sha256sum', '--check', '--strict', 'SHA256SUMS'], cwd=out, capture_output=True, text=True)
     assert result.returncode == 0, result.stdout + result.stderr
@@ -253,6 +281,8 @@ def main():
     build = pathlib.Path(args.build_dir)
     out = build / 'release-test'
     release(build, out)
+    release(build, out)
+    foreign_output_folder_kept(build)
     given_certificate_stays_hidden(build)
     picker_signed_when_packed(build, args.pack)
     setup = out / 'TaggleanSetup.exe'
@@ -262,6 +292,7 @@ def main():
     versions_agree(build, pathlib.Path(args.picker64), setup, manifest)
     manifest_is_valid(manifest, setup, schemas)
     broken_manifests_fail(manifest, setup, schemas)
+    changed_schema_refused()
     sums_check(out)
     return 0
 

@@ -1,7 +1,7 @@
 """The signed TaggleanSetup.exe that the release test left (build/<preset>/release-test) under Wine,
-in the setup's private prefix: it installs silently, its uninstaller is the signed file with its
-signature intact, the uninstall entry is what the manifest's AppsAndFeaturesEntries say; it
-updates over itself; the installed uninstaller removes everything."""
+in the setup's private prefix: it installs silently with the manifest's switches, its uninstaller
+is the signed file with its signature intact, the uninstall entry is what the manifest's
+AppsAndFeaturesEntries say; it updates over itself; the installed uninstaller removes everything."""
 import argparse
 import pathlib
 import re
@@ -25,8 +25,9 @@ def signature_intact(path):
     return len(found) == 2 and found[0] == found[1]
 
 
-def install(setup, signed, what):
-    code, took = setup.run('/silent')
+def install(setup, signed, switches, what):
+    """Runs the signed setup with the switches winget would give it."""
+    code, took = setup.run(*switches.split())
     assert code == 0, code
     assert setup.installed() == INSTALLED, setup.installed()
     uninstaller = setup.linux(setup.folder + r'\TaggleanUninstall.exe')
@@ -60,9 +61,11 @@ def main():
         setup.exe = signed
         try:
             setup.reset()
-            install(setup, signed, 'signed setup, silent install')
+            switches = installer['InstallerSwitches']
+            install(setup, signed, switches['Silent'], 'signed setup, silent install (winget\'s Silent switch)')
             entry_matches_the_manifest(setup, installer)
-            install(setup, signed, 'signed setup, silent update over it')
+            install(setup, signed, switches['SilentWithProgress'],
+                    'signed setup, silent update over it (winget\'s SilentWithProgress switch)')
             entry_matches_the_manifest(setup, installer)
             code, _ = setup.run('/uninstall', '/silent', program=setup.folder + r'\TaggleanUninstall.exe')
             assert code == 0, code
