@@ -2,6 +2,7 @@
 
 #include <dwmapi.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -9,6 +10,27 @@ namespace {
 TPickRect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 RECT ToRECT(const TPickRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+
+// A system DLL by its full path: neither the picker's folder nor the current one is searched, on
+// every Windows version (the search flags need KB2533623 on Windows 7).
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    return LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
+}
+
+// dwmapi.dll isn't one of the system's known DLLs, so it isn't imported: Windows would look for
+// it beside the picker first.
+TFrameBoundsQuery SystemFrameBoundsQuery() {
+    static const auto query = [] {
+        HMODULE dwm = LoadSystemLibrary(L"dwmapi.dll");
+        return dwm ? reinterpret_cast<TFrameBoundsQuery>(
+                         reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+                   : nullptr;
+    }();
+    return query;
+}
 
 BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
@@ -21,7 +43,7 @@ int MonitorDpi(HMONITOR monitor) {
     // GetDpiForMonitor exists from Windows 8.1 on; older systems have one DPI for the screen.
     using GetDpiForMonitorProc = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     static const auto getDpi = [] {
-        HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        HMODULE shcore = LoadSystemLibrary(L"shcore.dll");
         return shcore ? reinterpret_cast<GetDpiForMonitorProc>(
                             reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
                       : nullptr;
@@ -46,7 +68,7 @@ TPickRect GetApplicationRect(TPickPoint point) {
     HWND window = WindowFromPoint(POINT{point.X, point.Y});
     if (!window) return {};
     HWND root = GetAncestor(window, GA_ROOT);
-    return GetVisibleFrame(root ? root : window, DwmGetWindowAttribute);
+    return GetVisibleFrame(root ? root : window, SystemFrameBoundsQuery());
 }
 
 void PlaceNear(HWND window, const TPickPlace& place, const TPickRect& saved) {

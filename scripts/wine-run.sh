@@ -15,6 +15,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 base_prefix=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
+# A trailing slash would put the screens' prefixes and the lock inside this prefix.
+base_prefix=${base_prefix%/}
 screen=${TAGGLEAN_SCREEN:-}
 case "$screen" in
   "") export WINEPREFIX=$base_prefix ;;
@@ -84,7 +86,13 @@ ensure_display() {
 ensure_prefix() {
   [ -f "$WINEPREFIX/.tagglean-ready" ] && return
   # The lock must not be inherited: Xvfb and wineserver outlive this script.
-  wineboot -i >/dev/null 2>&1 9>&- || true
+  # Bounded, and a prefix whose creation was cut short is not marked ready.
+  local status=0
+  timeout 300 wineboot -i >/dev/null 2>&1 9>&- || status=$?
+  if [ "$status" = 124 ]; then
+    echo "wine-run: wineboot did not finish within 300 s in $WINEPREFIX" >&2
+    exit 125
+  fi
   case "$screen" in
     # Wine reads XRandR first, which gives one monitor for Xinerama's two.
     two-monitors) wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1 9>&- ;;
@@ -131,13 +139,17 @@ ensure_server() {
 
 # A lock for the display and one for the prefix, not one for the whole tree: the 64-bit and
 # 32-bit tests run side by side, each on a display and prefix of its own, and a prefix created or
-# a server started for one must not hold up every program start of the other.
+# a server started for one must not hold up every program start of the other. The wait is
+# bounded beyond the longest a holder's steps may take (a prefix's wineboot, 300 s).
+lock_or_fail() {
+  flock -w 400 9 || { echo "wine-run: $1 stayed locked for 400 s" >&2; exit 125; }
+}
 (
-  flock 9
+  lock_or_fail "display :$display_number"
   ensure_display
 ) 9>"$root/build/.wine-run-display-$display_number.lock"
 (
-  flock 9
+  lock_or_fail "prefix $WINEPREFIX"
   ensure_prefix
   ensure_server
 ) 9>"$WINEPREFIX.lock"

@@ -2,6 +2,26 @@
 
 #include "PathText.h"
 
+bool IsFullPath(std::u16string_view path) {
+    auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+        path[1] == u':' && separator(path[2]))
+        return true;
+    // \\server\share: both names present.
+    if (path.size() < 5 || !separator(path[0]) || !separator(path[1]) || separator(path[2]))
+        return false;
+    size_t share = path.find_first_of(u"\\/", 2);
+    return share != std::u16string_view::npos && share + 1 < path.size() && !separator(path[share + 1]);
+}
+
+std::optional<std::u16string> ProfileFolder(std::u16string_view fromEnvironment, std::u16string_view fromShell) {
+    if (IsFullPath(fromEnvironment))
+        return std::u16string(fromEnvironment);
+    if (IsFullPath(fromShell))
+        return std::u16string(fromShell);
+    return std::nullopt;
+}
+
 std::u16string InstallFolderIn(std::u16string_view localAppData) {
     std::u16string folder(localAppData);
     if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/' && folder.back() != u':')
@@ -25,6 +45,13 @@ bool RunsFrom(std::u16string_view exePath, std::u16string_view folder) {
     if (own.size() == 3 && own[2] == u'\\')
         own.pop_back();
     return SameAsciiText(own, folder);
+}
+
+bool RunsFrom(std::u16string_view exePath, std::u16string_view folder, std::optional<TFileIdentity> exeFolder,
+              std::optional<TFileIdentity> folderIdentity) {
+    if (exeFolder && folderIdentity)
+        return *exeFolder == *folderIdentity;
+    return RunsFrom(exePath, folder);
 }
 
 std::u16string RunValuePath(std::u16string_view data) {

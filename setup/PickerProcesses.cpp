@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <optional>
+
 #include "InstallText.h"
 #include "PathText.h"
 #include "TaggleanInstaller.h"
@@ -25,6 +27,11 @@ std::wstring ProcessImage(HANDLE process) {
     return {};
 }
 
+bool RunsFromFolder(const std::wstring& exePath, const std::wstring& folder) {
+    std::u16string exe = FromWide(exePath);
+    return RunsFrom(exe, FromWide(folder), FolderIdentity(ProcessFolder(exe)), FolderIdentity(FromWide(folder)));
+}
+
 struct TCloseRequest {
     DWORD ProcessId;
 };
@@ -38,6 +45,18 @@ BOOL CALLBACK PostCloseToWindowsOf(HWND window, LPARAM context) {
 }
 
 }  // namespace
+
+std::optional<TFileIdentity> FolderIdentity(const std::u16string& folder) {
+    if (folder.empty())
+        return std::nullopt;
+    UniqueHandle handle = OwnFileHandle(::CreateFileW(ToWide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !::GetFileInformationByHandle(handle.get(), &info))
+        return std::nullopt;
+    return TFileIdentity{info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
 
 void TTaggleanInstaller::ForEachPickerProcess(const TPickerProcessEvent& callback) {
     UniqueHandle snapshot = OwnFileHandle(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -58,7 +77,7 @@ void TTaggleanInstaller::ForEachPickerProcess(const TPickerProcessEvent& callbac
 
 void TTaggleanInstaller::StopTagglean(const std::wstring& folder, DWORD waitMilliseconds) {
     ForEachPickerProcess([&](HANDLE process, DWORD processId, const std::wstring& path) {
-        if (!RunsFrom(FromWide(path), FromWide(folder)))
+        if (!RunsFromFolder(path, folder))
             return;
         TCloseRequest request{processId};
         ::EnumWindows(PostCloseToWindowsOf, reinterpret_cast<LPARAM>(&request));
@@ -73,7 +92,7 @@ bool TTaggleanInstaller::IsOtherRunning() {
     bool other = false;
     std::wstring folder = GetInstallFolder();
     ForEachPickerProcess([&](HANDLE, DWORD, const std::wstring& path) {
-        if (!RunsFrom(FromWide(path), FromWide(folder)))
+        if (!RunsFromFolder(path, folder))
             other = true;
     });
     return other;

@@ -1,28 +1,36 @@
 #pragma once
 // The command script that deletes the uninstaller and its folder once the uninstaller has ended.
-// Portable: the short form of a path comes from the caller.
-#include <functional>
-#include <optional>
+// Portable.
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// The path as the script's bytes, or nullopt when one of its characters has no exact form there.
-using TAnsiEncoder = std::function<std::optional<std::string>(std::u16string_view)>;
-// The short (8.3) form of an existing path, or nullopt when it has none.
-using TShortPathSource = std::function<std::optional<std::u16string>(std::u16string_view)>;
+// Variables of the script's own cmd.exe process that carry the paths which plain ASCII can't
+// write. cmd keeps its environment in UTF-16, so such a path reaches del and rmdir exactly,
+// where the script's bytes would pass through a code page nobody can predict.
+inline constexpr std::u16string_view ScriptUninstallerVariable = u"TAGGLEAN_UNINSTALLER";
+inline constexpr std::u16string_view ScriptFolderVariable = u"TAGGLEAN_FOLDER";
+inline constexpr std::u16string_view ScriptPingVariable = u"TAGGLEAN_PING";
 
-// The path when it is plain ASCII, else nullopt. cmd.exe reads a script in the console's code page,
-// not the ANSI one, and an uninstaller started without a console can't tell which that will be;
-// ASCII reads the same in all of them.
-std::optional<std::string> AsciiPath(std::u16string_view path);
+// The script's file name in its folder, the temporary folder, which is its current folder.
+inline constexpr std::u16string_view ScriptFileName = u"TaggleanUninstall.cmd";
 
-// Every "%" doubled, since cmd.exe expands variables even between quotes.
-std::u16string EscapePercent(std::u16string_view path);
+// The script's bytes, pure ASCII: nine lines, each ending in CR LF. An ASCII path is written
+// between quotes with every "%" doubled (cmd expands variables even between quotes); any other
+// path is named by its variable. ping is the system's PING.EXE by its full path (a bare name
+// is looked for in the current folder first). tries is how often the uninstaller's deletion is
+// tried, about a second apart. The script deletes itself by its bare name from its current folder.
+std::string SelfDeleteScript(std::u16string_view uninstaller, std::u16string_view folder, std::u16string_view ping,
+                             int tries = 30);
 
-// The script's bytes: nine lines, each ending in CR LF. Each path is written exactly by toAnsi,
-// else by its short form; when neither can be written exactly there is no script, since a
-// look-alike could name another folder. tries is how often the uninstaller's deletion is tried, about a second
-// apart.
-std::optional<std::string> SelfDeleteScript(std::u16string_view uninstaller, std::u16string_view folder,
-                                            const TAnsiEncoder& toAnsi, const TShortPathSource& shortPath,
-                                            int tries = 30);
+// The command line that runs the script from its current folder with the system's cmd.exe at
+// cmdPath: no AutoRun command (/d), no delayed expansion that would eat a "!" (/v:off), and no
+// path of the temporary folder on it, where cmd would expand a "%OS%" of a user name.
+std::u16string SelfDeleteCommandLine(std::u16string_view cmdPath);
+
+using TVariable = std::pair<std::u16string_view, std::u16string_view>;
+
+// A copy of an environment block ("NAME=value\0...\0\0", as GetEnvironmentStringsW gives it)
+// with each variable set, replacing one of the same name (ignoring the case of A to Z).
+std::u16string EnvironmentWith(std::u16string_view block, std::span<const TVariable> variables);

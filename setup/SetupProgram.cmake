@@ -61,7 +61,7 @@ set_source_files_properties(${tagglean_setup_rc} PROPERTIES
 add_library(tagglean_installer STATIC TaggleanInstaller.cpp PickerProcesses.cpp PayloadFiles.cpp TaggleanUninstaller.cpp)
 target_include_directories(tagglean_installer PUBLIC .)
 target_link_libraries(tagglean_installer PUBLIC tagglean_setup_core tagglean_win_common tagglean_texts
-                      PRIVATE ole32 shell32 uuid version comctl32)
+                      PRIVATE ole32 shell32 uuid comctl32)
 
 add_executable(TaggleanSetup WIN32 TaggleanSetup.cpp TaggleanSetupFrm.cpp ${tagglean_setup_rc} ${tagglean_payload_rc})
 add_dependencies(TaggleanSetup tagglean_icon)
@@ -89,3 +89,11 @@ set_target_properties(SetupProbe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BIN
 
 tagglean_add_wine_test(setup_install_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_install_test.py)
 tagglean_add_wine_test(setup_uninstall_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_uninstall_test.py)
+
+# Both programs of both widths import only DLLs that Windows takes from the system folder.
+find_program(TAGGLEAN_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME setup_import_tables
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/import_table_test.py --objdump ${TAGGLEAN_OBJDUMP}
+                 $<TARGET_FILE:TaggleanSetup> $<TARGET_FILE:Tagglean> ${tagglean_picker64})
+

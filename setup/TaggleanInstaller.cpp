@@ -6,6 +6,9 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <memory>
+#include <vector>
+
 #include "Error.h"
 #include "InstallText.h"
 #include "PathText.h"
@@ -55,8 +58,23 @@ void SetNumber(HKEY key, const wchar_t* name, DWORD value) {
 
 }  // namespace
 
+std::wstring TTaggleanInstaller::GetProfileFolder(const wchar_t* variable, const KNOWNFOLDERID& knownFolder) {
+    std::wstring shell;
+    PWSTR path = nullptr;
+    // Not verified: a profile folder that doesn't exist yet is still the right place to create.
+    if (SUCCEEDED(::SHGetKnownFolderPath(knownFolder, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path)
+        shell = path;
+    ::CoTaskMemFree(path);
+    std::optional<std::u16string> folder = ProfileFolder(FromWide(EnvironmentText(variable)), FromWide(shell));
+    // A relative folder would put the installation, and the uninstaller's deletions, wherever
+    // the setup happens to be started.
+    if (!folder)
+        throw EError(FormatText(TextId::SetupNoProfileFolder, {FromWide(variable)}));
+    return ToWide(*folder);
+}
+
 std::wstring TTaggleanInstaller::GetInstallFolder() {
-    return ToWide(InstallFolderIn(FromWide(EnvironmentText(L"LOCALAPPDATA"))));
+    return ToWide(InstallFolderIn(FromWide(GetProfileFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData))));
 }
 
 bool TTaggleanInstaller::IsInstalled() {
@@ -89,18 +107,32 @@ void TTaggleanInstaller::CreateShortcut(const std::wstring& target, const std::w
 }
 
 std::wstring TTaggleanInstaller::GetVersionText(const std::wstring& fileName) {
+    // version.dll isn't one of the system's known DLLs: imported, it would be looked for first
+    // beside the setup, in the downloads folder. It comes from the system folder only.
+    HMODULE version = ::LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!version)
+        return {};
+    std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&::FreeLibrary)> owner(version, ::FreeLibrary);
+    using SizeProc = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using InfoProc = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+    using QueryProc = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+    auto infoSize = reinterpret_cast<SizeProc>(reinterpret_cast<void*>(::GetProcAddress(version, "GetFileVersionInfoSizeW")));
+    auto info = reinterpret_cast<InfoProc>(reinterpret_cast<void*>(::GetProcAddress(version, "GetFileVersionInfoW")));
+    auto query = reinterpret_cast<QueryProc>(reinterpret_cast<void*>(::GetProcAddress(version, "VerQueryValueW")));
+    if (!infoSize || !info || !query)
+        return {};
     DWORD ignored = 0;
-    DWORD size = ::GetFileVersionInfoSizeW(fileName.c_str(), &ignored);
+    DWORD size = infoSize(fileName.c_str(), &ignored);
     if (size == 0)
         return {};
     std::vector<BYTE> block(size);
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT infoSize = 0;
-    if (!::GetFileVersionInfoW(fileName.c_str(), 0, size, block.data()) ||
-        !::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &infoSize) || !info ||
-        infoSize < sizeof *info)
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedSize = 0;
+    if (!info(fileName.c_str(), 0, size, block.data()) ||
+        !query(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) || !fixed ||
+        fixedSize < sizeof *fixed)
         return {};
-    return ToWide(VersionText(info->dwProductVersionMS, info->dwProductVersionLS));
+    return ToWide(VersionText(fixed->dwProductVersionMS, fixed->dwProductVersionLS));
 }
 
 std::uint32_t TTaggleanInstaller::GetFolderSize(const std::wstring& folder) {
@@ -170,13 +202,17 @@ void TTaggleanInstaller::Install(bool startWithWindows) {
     std::wstring folder = GetInstallFolder();
     CreateFolders(folder);
     StopTagglean(folder);
-    ExtractPayload(Is64BitWindows() ? L"TAGGLEAN64" : L"TAGGLEAN32", folder);
+    std::span<const std::uint8_t> payload = PayloadResource(Is64BitWindows() ? L"TAGGLEAN64" : L"TAGGLEAN32");
 
+    // The payload and the uninstaller are replaced together: an update that fails part-way
+    // leaves the old, working installation.
     std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
     std::wstring running = RunningProgramPath();
-    if (!SameAsciiText(FromWide(running), FromWide(uninstaller)) &&
-        !::CopyFileW(running.c_str(), uninstaller.c_str(), FALSE))
-        throw EError(SystemMessage(::GetLastError()));
+    std::vector<std::uint8_t> ownBytes;
+    if (!SameAsciiText(FromWide(running), FromWide(uninstaller)))
+        ownBytes = ReadFileBytes(running);
+    TWin32FileOperations fs;
+    InstallFiles(payload, ownBytes, folder, fs);
 
     std::wstring picker = Join(folder, u"Tagglean.exe");
     std::wstring shortcut = GetShortcutFileName();

@@ -9,9 +9,11 @@
 
 #include "ComApartment.h"
 #include "Error.h"
+#include "ErrorText.h"
 #include "SetupCommandLine.h"
 #include "TaggleanInstaller.h"
 #include "TaggleanSetupFrm.h"
+#include "Texts.h"
 #include "WideText.h"
 
 namespace {
@@ -31,6 +33,9 @@ std::vector<std::u16string> Arguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Before anything else: a DLL that the system or a library loads later by its bare name
+    // comes from the system folder, never from the folder the setup was downloaded to.
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     TScopedApartment com;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -54,7 +59,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         TTaggleanSetupForm form(nullptr);
         form.Show();
         return form.Run();
-    } catch (const EError&) {
-        return 0;
+    } catch (const std::exception& error) {
+        // The window can't be built, for example without a profile folder to install into.
+        ::MessageBoxW(nullptr, ToWide(FormatText(TextId::SetupFailed, {UserMessage(error)})).c_str(),
+                      ToWide(LoadText(TextId::SetupTitle)).c_str(), MB_OK | MB_ICONERROR);
+        return 1;
     }
 }

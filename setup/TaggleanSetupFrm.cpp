@@ -1,6 +1,7 @@
 #include "TaggleanSetupFrm.h"
 
 #include "Error.h"
+#include "ErrorText.h"
 #include "TaggleanInstaller.h"
 #include "Texts.h"
 #include "WideText.h"
@@ -154,26 +155,26 @@ void TTaggleanSetupForm::InstallButtonClick() {
     HCURSOR normal = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     ::EnableWindow(FInstallButton, FALSE);
     ::EnableWindow(FCancelButton, FALSE);
+    std::u16string message;
     try {
         TTaggleanInstaller::Install(::SendMessageW(FStartWithWindows, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    } catch (const EError& error) {
+        if (::SendMessageW(FStartNow, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            if (TTaggleanInstaller::IsOtherRunning()) {
+                message = LoadText(TextId::SetupOtherRunning);
+            } else {
+                TTaggleanInstaller::StartPicker();
+                message = LoadText(TextId::SetupStarted);
+            }
+        } else {
+            message = LoadText(TextId::SetupInstalled);
+        }
+    } catch (const std::exception& error) {
         ::SetCursor(normal);
-        ShowMessage(FormatText(TextId::SetupFailed, {error.Message()}), MB_ICONERROR);
+        ShowMessage(FormatText(TextId::SetupFailed, {UserMessage(error)}), MB_ICONERROR);
         ::EnableWindow(FInstallButton, TRUE);
         ::EnableWindow(FCancelButton, TRUE);
         ::SetFocus(FInstallButton);
         return;
-    }
-    std::u16string message;
-    if (::SendMessageW(FStartNow, BM_GETCHECK, 0, 0) == BST_CHECKED) {
-        if (TTaggleanInstaller::IsOtherRunning()) {
-            message = LoadText(TextId::SetupOtherRunning);
-        } else {
-            TTaggleanInstaller::StartPicker();
-            message = LoadText(TextId::SetupStarted);
-        }
-    } else {
-        message = LoadText(TextId::SetupInstalled);
     }
     ::SetCursor(normal);
     ShowMessage(message, MB_ICONINFORMATION);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Error.h"
+#include "PathText.h"
 #include "Texts.h"
 #include "Utf.h"
 
@@ -20,8 +21,6 @@ constexpr std::uint16_t FlagEncrypted = 0x0001;
 constexpr std::uint16_t FlagUtf8 = 0x0800;
 constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflate = 8;
-// The payload holds two programs; anything far larger is a damaged size field, not a picker.
-constexpr std::uint32_t MaxEntrySize = 256u << 20;
 
 [[noreturn]] void Fail(TextId id, std::u16string_view subject = {}) {
     throw EError(FormatText(id, {subject}));
@@ -109,6 +108,29 @@ bool IsSafeEntryName(std::u16string_view name) {
     return true;
 }
 
+bool IsKeepableFileName(std::u16string_view name) {
+    // Windows drops a trailing dot or blank, so the file written would have another name.
+    if (name.empty() || name.back() == u'.' || name.back() == u' ')
+        return false;
+    for (char16_t c : name)
+        if (c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' || c == u'*')
+            return false;
+    // A device name stays a device with any extension and with blanks before it: NUL.txt is NUL.
+    std::u16string_view base = name.substr(0, name.find(u'.'));
+    while (!base.empty() && base.back() == u' ')
+        base.remove_suffix(1);
+    for (std::u16string_view device : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"})
+        if (SameAsciiText(base, device))
+            return false;
+    if (base.size() == 4 && (SameAsciiText(base.substr(0, 3), u"COM") || SameAsciiText(base.substr(0, 3), u"LPT"))) {
+        char16_t digit = base[3];
+        // The superscript digits one to three count too.
+        if ((digit >= u'0' && digit <= u'9') || digit == u'\u00b9' || digit == u'\u00b2' || digit == u'\u00b3')
+            return false;
+    }
+    return true;
+}
+
 std::vector<TZipEntry> ReadZipArchive(std::span<const std::uint8_t> archive) {
     TBytes zip(archive);
     size_t end = FindEnd(zip);
@@ -127,6 +149,7 @@ std::vector<TZipEntry> ReadZipArchive(std::span<const std::uint8_t> archive) {
         std::uint32_t Crc, PackedSize, Size, LocalOffset;
     };
     std::vector<TPlace> places;
+    std::uint64_t unpacked = 0;
     std::uint64_t at = directoryOffset;
     for (unsigned i = 0; i < entries; ++i) {
         if (at + CentralSize > std::uint64_t(directoryOffset) + directorySize || zip.U32(at) != CentralSignature)
@@ -142,10 +165,21 @@ std::vector<TZipEntry> ReadZipArchive(std::span<const std::uint8_t> archive) {
         place.Name = EntryName(zip.Range(at + CentralSize, nameLength), place.Flags);
         if (!IsSafeEntryName(place.Name))
             Fail(TextId::ZipUnsafeName, place.Name);
+        if (!IsKeepableFileName(place.Name))
+            Fail(TextId::ZipReservedName, place.Name);
+        // The folder's file names ignore letter case: a second Tagglean.EXE would overwrite the first.
+        for (const TPlace& earlier : places)
+            if (SameAsciiText(earlier.Name, place.Name))
+                Fail(TextId::ZipDuplicateName, place.Name);
         if ((place.Flags & FlagEncrypted) || (place.Method != MethodStored && place.Method != MethodDeflate) ||
-            place.Size > MaxEntrySize || place.PackedSize == 0xFFFFFFFF || place.LocalOffset == 0xFFFFFFFF ||
+            place.PackedSize == 0xFFFFFFFF || place.LocalOffset == 0xFFFFFFFF ||
             (place.Method == MethodStored && place.PackedSize != place.Size))
             Fail(TextId::ZipUnsupported, place.Name);
+        // Entries may share their packed bytes, so a small archive can claim any amount of data:
+        // the sizes are added up before anything is unpacked.
+        unpacked += place.Size;
+        if (unpacked > MaxUnpackedSize)
+            Fail(TextId::ZipTooLarge, MaxUnpackedSizeText);
         places.push_back(std::move(place));
         at += CentralSize + nameLength + extraLength + commentLength;
     }
@@ -163,7 +197,7 @@ std::vector<TZipEntry> ReadZipArchive(std::span<const std::uint8_t> archive) {
         else
             entry.Data = Inflate(packed, place.Size, place.Name);
         uLong crc = crc32(0L, Z_NULL, 0);
-        // crc32 takes at most a uInt at a time; entries are capped well below that.
+        // crc32 takes at most a uInt at a time; the whole archive is capped well below that.
         crc = crc32(crc, entry.Data.data(), static_cast<uInt>(entry.Data.size()));
         if (crc != place.Crc)
             Fail(TextId::ZipBadCrc, place.Name);

@@ -66,7 +66,12 @@ TEST(ZipArchive, RefusesDamagedArchives) {
         {"other method", [&](auto& b) { b[good.CentralOffsets[0] + 10] = 12; }, "can't read: Tagglean.exe"},
         {"ZIP64", [&](auto& b) { PutU32(b, good.EndOffset + 16, 0xFFFFFFFF); }, "ZIP64"},
         {"second disk", [&](auto& b) { b[good.EndOffset + 4] = 1; }, "ZIP64"},
-        {"huge size", [&](auto& b) { PutU32(b, good.CentralOffsets[0] + 24, 0xFFFFFFF0); }, "can't read"},
+        {"huge size", [&](auto& b) { PutU32(b, good.CentralOffsets[0] + 24, 0xFFFFFFF0); }, "more than 64 MB"},
+        // Each entry alone fits, together they don't: caught before either is unpacked.
+        {"sizes that add up beyond the cap", [&](auto& b) {
+             PutU32(b, good.CentralOffsets[0] + 24, 40u << 20);
+             PutU32(b, good.CentralOffsets[1] + 24, 40u << 20);
+         }, "more than 64 MB"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = good.Bytes;
@@ -82,6 +87,24 @@ TEST(ZipArchive, RefusesNamesThatLeaveTheFolderBeforeUnpackingAnything) {
         TTestZip zip = MakeTestZip({{"Tagglean.exe", Program}, {name, "x"}});
         zip.Bytes[zip.CentralOffsets[0] + 16] ^= 1;
         EXPECT_NE(Refusal(zip.Bytes).find("would leave the install folder"), std::string::npos) << name;
+    }
+}
+
+TEST(ZipArchive, RefusesNamesWindowsWouldChangeOrTakeForADevice) {
+    for (const char* name : {"CON", "nul.txt", "NUL .txt", "Aux", "prn.dll", "COM1", "lpt9.exe", "CONIN$",
+                             "com\xc2\xb9.exe", "Tagglean.exe.", "Tagglean.exe ", "a?b", "a*b", "a<b", "a|b", "a\"b"}) {
+        TTestZip zip = MakeTestZip({{"Tagglean.exe", Program}, {name, "x", true, 0x0800}});
+        zip.Bytes[zip.CentralOffsets[0] + 16] ^= 1;
+        EXPECT_NE(Refusal(zip.Bytes).find("Windows can't keep"), std::string::npos) << name << ": " << Refusal(zip.Bytes);
+    }
+    for (const char* name : {"CONSOLE.txt", "COM10", "LPT", "nul_x", "a.con"})
+        EXPECT_EQ(Refusal(MakeTestZip({{name, "x"}}).Bytes), "accepted") << name;
+}
+
+TEST(ZipArchive, RefusesANameThatComesTwiceInAnyLetterCase) {
+    for (const char* second : {"Tagglean.exe", "TAGGLEAN.EXE", "tagglean.Exe"}) {
+        TTestZip zip = MakeTestZip({{"Tagglean.exe", Program}, {"WebView2Loader.dll", "x"}, {second, "later wins"}});
+        EXPECT_NE(Refusal(zip.Bytes).find("more than once"), std::string::npos) << second;
     }
 }
 

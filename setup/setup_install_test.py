@@ -4,9 +4,9 @@ the window usable, another picker running), and updates over a running picker an
 ignores WM_CLOSE."""
 import argparse
 import pathlib
+import select
 import shutil
 import sys
-import time
 
 from setup_support import (DIALOG_CLASS, FORM_CLASS, TITLE, UNINSTALL_KEY, Setup, pe_machine,
                            setup_session, stop_prefix)
@@ -53,7 +53,7 @@ def fresh_silent_install(setup):
     }
     assert values == expected, values
     assert setup.run_value() == ('REG_SZ', f'"{folder}\\Tagglean.exe"'), setup.run_value()
-    time.sleep(1)
+    # The setup has ended; a picker it had started would be running by now.
     assert setup.count() == 0, 'a silent install starts no picker'
     print(f'fresh silent install: files, shortcut, uninstall entry and Run value in place ({took:.1f} s)')
 
@@ -89,10 +89,20 @@ def window_update_with_both_choices_cleared(setup, shots):
     print('window: "&Update" over an installation; both choices cleared: Run value removed, Start menu message')
 
 
+def read_line(process, timeout):
+    """A line of the process's output, or an AssertionError after timeout seconds."""
+    ready, _, _ = select.select([process.stdout], [], [], timeout)
+    assert ready, f'no output within {timeout} s'
+    return process.stdout.readline()
+
+
 def failed_install_keeps_the_window(setup):
     loader = setup.folder + r'\WebView2Loader.dll'
+    # An old picker of its own bytes: a failed update must leave it exactly as it was.
+    picker = setup.linux(setup.folder + r'\Tagglean.exe')
+    picker.write_bytes(b'the old picker')
     lock = setup.session.start(setup.probe_exe, 'lock', loader, 60)
-    assert lock.stdout.readline().strip() == 'locked'
+    assert read_line(lock, 60).strip() == 'locked'
     process = setup.start()
     wait_until(lambda: setup.texts(FORM_CLASS), timeout=30, what='the setup window')
     setup.key('Return')
@@ -104,21 +114,24 @@ def failed_install_keeps_the_window(setup):
     buttons = {t: enabled for enabled, _, t in setup.texts(FORM_CLASS) if t in ('&Update', 'Cancel')}
     assert buttons == {'&Update': True, 'Cancel': True}, buttons
     assert process.poll() is None, 'the window stays open'
+    assert picker.read_bytes() == b'the old picker', 'the picker was replaced although its loader could not be'
+    assert setup.installed() == INSTALLED, f'no temporary file stays: {setup.installed()}'
     setup.key('Escape')
     assert process.wait(timeout=30) == 0
     lock.terminate()
     lock.wait(timeout=30)
-    print('a locked file fails the install with its message; the window stays open with usable buttons')
+    print('a locked file fails the install with its message and leaves the old picker; the window stays usable')
 
 
 def update_stops_the_running_picker(setup):
+    setup.run('/silent')  # the real picker again, after the failed update above
     picker = setup.start(program=setup.folder + r'\Tagglean.exe')
-    wait_until(lambda: setup.count() == 1, timeout=60, what='the installed picker')
-    time.sleep(2)  # its main window exists
+    # WM_CLOSE goes to its windows: wait until its main window exists.
+    wait_until(lambda: setup.has_window('TPickMainForm'), timeout=60, what="the installed picker's main window")
     code, took = setup.run('/silent')
     assert code == 0, code
     assert picker.wait(timeout=30) == 0, 'the picker ended normally on WM_CLOSE'
-    assert took < 5, f'it closed at once ({took:.1f} s)'
+    # How long a picker gets before it is terminated is tested with a short time-out in setup_win_tests.
     print(f'update over a running picker: it got WM_CLOSE and ended ({took:.1f} s)')
 
 
@@ -126,11 +139,12 @@ def update_terminates_a_picker_that_ignores_close(setup):
     target = setup.linux(setup.folder + r'\Tagglean.exe')
     shutil.copyfile(setup.build / 'testapps' / 'IgnoresClose.exe', target)
     setup.start(program=setup.folder + r'\Tagglean.exe')
-    wait_until(lambda: setup.count() == 1, timeout=60, what='the stubborn picker')
-    time.sleep(1)
+    wait_until(lambda: setup.has_window('TaggleanIgnoresClose'), timeout=60, what="the stubborn picker's window")
     code, took = setup.run('/silent')
+    # It ignores WM_CLOSE, so it can only have ended by being terminated; the 5 s it gets first
+    # are tested with a short time-out in setup_win_tests. The bound only catches a hang.
     assert code == 0 and setup.count() == 0, (code, setup.count())
-    assert 4.5 < took < 15, took
+    assert took < 60, took
     assert pe_machine(target) == 0x8664 and target.stat().st_size > 200000, 'the real picker replaced it'
     print(f'a picker that ignores WM_CLOSE was terminated after about 5 s (install took {took:.1f} s)')
 
@@ -154,6 +168,24 @@ def another_picker_is_left_alone(setup):
     setup.program(tool, 'close', 'Tagglean.exe', timeout=30)
     picker.wait(timeout=30)
     print('a picker from another folder is left running, and the "Another Tagglean" message shows')
+
+
+def no_profile_variables(setup):
+    """LOCALAPPDATA and APPDATA unset: the folders come from the shell, never from the current folder."""
+    setup.reset()
+    work = setup.linux(r'C:\SetupWork')
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    try:
+        command = f'cd /d C:\\SetupWork && set LOCALAPPDATA=&& set APPDATA=&& start "" /wait "{setup.windows_exe}" /silent'
+        result = setup.wine('cmd', '/c', command)
+        assert result.returncode == 0, (result.returncode, result.stdout, result.stderr)
+        assert list(work.iterdir()) == [], f'written into the current folder: {list(work.iterdir())}'
+        assert setup.installed() == INSTALLED, setup.installed()
+        assert setup.values(UNINSTALL_KEY)['InstallLocation'] == ('REG_SZ', setup.folder)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print('without LOCALAPPDATA and APPDATA the install goes to the profile folder the shell names')
 
 
 def window_scales_with_the_screen(setup):
@@ -187,6 +219,7 @@ def main():
             update_stops_the_running_picker(setup)
             update_terminates_a_picker_that_ignores_close(setup)
             another_picker_is_left_alone(setup)
+            no_profile_variables(setup)
             window_scales_with_the_screen(setup)
         finally:
             setup.reset()

@@ -81,6 +81,10 @@ def confirmed_from_the_install_folder(setup):
     setup.key('Return')
     lines = wait_until(lambda: 'Tagglean has been uninstalled.' in setup.wait_message() and setup.wait_message(),
                        timeout=30, what='the closing message')
+    # While the message is open the uninstaller still runs: a script started now could run out of
+    # tries before its file can go, so it is written, but started only once the message is closed.
+    assert setup.script().exists(), 'the script is written before the message'
+    assert setup.count('cmd.exe') == 0, 'the script runs while the closing message is open'
     setup.key('Return')
     assert process.wait(timeout=30) == 0
     # The script deletes the uninstaller and the folder once the uninstaller has ended, then itself.
@@ -90,6 +94,22 @@ def confirmed_from_the_install_folder(setup):
     assert not settings.exists() and not web.exists(), 'settings and sign-in removed on request'
     assert settings.parent.exists() and web.parent.exists(), 'the Varnoden folders themselves stay'
     print(f'confirmed from the install folder: {lines[-1]!r}; the script removed the rest and itself')
+
+
+def reinstall_right_after_uninstall(setup):
+    """A scripted reinstall: a silent uninstall from the install folder, at once a silent
+    install. The uninstaller moved itself aside, so its script deletes only the old one."""
+    setup.reset()
+    assert setup.run('/silent')[0] == 0
+    code, _ = setup.run('/uninstall', '/silent', program=setup.folder + r'\TaggleanUninstall.exe')
+    assert code == 0
+    assert setup.run('/silent')[0] == 0
+    wait_until(lambda: not setup.script().exists(), timeout=60, what='the script done')
+    entry = setup.values(UNINSTALL_KEY)['QuietUninstallString'][1]
+    named = entry.split('"')[1]
+    assert setup.linux(named).exists(), f'the uninstall entry names a missing program: {named}'
+    assert setup.installed() == INSTALLED, setup.installed()
+    print('a silent install right after a silent uninstall keeps its new uninstaller')
 
 
 def awkward_profile(setup, local):
@@ -131,10 +151,13 @@ def main():
             user_file_and_other_run_value_stay(setup)
             declined(setup, shots)
             confirmed_from_the_install_folder(setup)
+            reinstall_right_after_uninstall(setup)
             # Blank, "&" and "%" in plain ASCII: the script names the folder exactly, "%" doubled.
             awkward_profile(setup, 'C:\\users\\root\\Jo & 100% Local')
-            # Letters beyond ASCII: the script names the folder by its short form.
-            awkward_profile(setup, 'C:\\users\\root\\\u03bb\u03ac\u03bc\u03b4\u03b1 & 5% Local')
+            # Letters beyond ASCII: the script names the folder through its environment. Not with
+            # a "%" here: Wine's cmd expands a variable's value a second time (Windows' doesn't), so
+            # under Wine such a path can't pass through any variable.
+            awkward_profile(setup, 'C:\\users\\root\\\u03bb\u03ac\u03bc\u03b4\u03b1 & (x) Local')
         finally:
             setup.reset()
             session.close()

@@ -17,6 +17,16 @@ struct THandleCloser {
 };
 using TUniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, THandleCloser>;
 
+void LoadDllsFromTheSystemFolderOnly() {
+    // A DLL loaded later by its bare name then comes from the system folder, not from the
+    // program's or the current folder. Looked up at run time: Windows Vista and 7 have the call
+    // only with KB2533623.
+    using SetDirectoriesProc = BOOL(WINAPI*)(DWORD);
+    const auto setDirectories = reinterpret_cast<SetDirectoriesProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (setDirectories) setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 void UsePerMonitorDpiAwareness() {
     // Looked up at run time: the call exists from Windows 10 1703 on. Its result is ignored.
     using SetContextProc = BOOL(WINAPI*)(HANDLE);
@@ -36,6 +46,8 @@ void RunMessageLoop() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    LoadDllsFromTheSystemFolderOnly();
+
     // A second start in the same logon session leaves at once: no window, nothing sent. A mutex
     // that can't be created lets this start go on as the first.
     TUniqueHandle mutex(CreateMutexW(nullptr, FALSE, InstanceMutexName));

@@ -8,6 +8,7 @@ from picker_support import (CMD_CTRL, CMD_CTRL_ALT, CMD_PICKING, HIGHLIGHT_CLASS
 from winetest import Session, wait_until
 
 BUILD = build_dir()
+SAMPLE_CLASS = 'TaggleanSampleApp'
 NO_ID = ('The text "Cancel" has no string id. The application may be running in its original language, '
          "or it isn't an in-context build.")
 NO_TEXT = ("This control doesn't give its text to other programs, so it can't be picked. Some controls draw "
@@ -43,11 +44,15 @@ def main():
         picker = Picker(session, BUILD)
         wait_until(lambda: settings.exists(), timeout=20, what='the first start')
 
-        # The notice's messages, read as its window text.
+        # The notice's messages, read as its window text. The notices leave the keyboard with the
+        # application the user works in: the window manager focuses new windows that take it.
+        session.xdotool('windowactivate', '--sync', session.find_windows('^Tagglean Sample$')[0])
+        wait_until(lambda: picker.tool.active(SAMPLE_CLASS), timeout=10, what='the application with the keyboard')
         session.click(app.center('cancel'), 'ctrl')
         notice_says(picker, NO_ID)
         session.click(app.center('drawn'), 'ctrl')
         notice_says(picker, NO_TEXT)
+        assert picker.tool.active(SAMPLE_CLASS), 'the application keeps the keyboard under the notices'
 
         # Ctrl+Alt+click chosen in the menu reaches the hook at once.
         picker.command(CMD_CTRL_ALT)

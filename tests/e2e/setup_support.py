@@ -61,8 +61,8 @@ class Setup:
         """A Wine tool's run, its output read leniently."""
         return run_to_file(['wine', *args], self.session.env, 60)
 
-    def program(self, program, *args, timeout=120):
-        env = dict(self.session.env, TAGGLEAN_RUN_SECONDS=str(timeout))
+    def program(self, program, *args, timeout=120, env=None):
+        env = dict(self.session.env, TAGGLEAN_RUN_SECONDS=str(timeout), **(env or {}))
         return run_to_file([str(WINE_RUN), str(program), *map(str, args)], env, timeout + 10)
 
     # Paths ---------------------------------------------------------------------------------------
@@ -122,9 +122,9 @@ class Setup:
         assert result.returncode == 0, result.stderr
 
     # Running -------------------------------------------------------------------------------------
-    def run(self, *args, program=None, timeout=120):
+    def run(self, *args, program=None, timeout=120, env=None):
         start = time.monotonic()
-        result = self.program(program or self.exe, *args, timeout=timeout)
+        result = self.program(program or self.exe, *args, timeout=timeout, env=env)
         return result.returncode, time.monotonic() - start
 
     def start(self, *args, program=None):
@@ -155,6 +155,15 @@ class Setup:
         for key in keys:
             self.session.xdotool('key', key)
             time.sleep(0.3)
+
+    @property
+    def windows_exe(self):
+        """The setup's path as Wine's programs see it."""
+        return 'Z:' + str(self.exe).replace('/', '\\')
+
+    def has_window(self, window_class):
+        """True when a window of that class exists, shown or hidden."""
+        return self.program(self.build / 'testapps' / 'WindowTool.exe', 'rect', window_class, timeout=30).returncode == 0
 
     def count(self, image='Tagglean.exe'):
         tool = self.build / 'testapps' / 'WindowTool.exe'
