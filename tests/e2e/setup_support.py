@@ -149,12 +149,12 @@ class Setup:
         return wait_until(shown, timeout=timeout, what='the setup message')
 
     def key(self, *keys):
+        """Presses keys in the newest setup window; the caller waits for what they change."""
         window = wait_until(lambda: self.session.find_windows(f'^{TITLE}$'), timeout=30, what='a setup window')
-        self.session.xdotool('windowfocus', window[-1])
+        self.session.xdotool('windowfocus', '--sync', window[-1])
+        # A short settle: Wine takes the X focus a moment after the window manager gives it.
         time.sleep(0.3)
-        for key in keys:
-            self.session.xdotool('key', key)
-            time.sleep(0.3)
+        self.session.xdotool('key', *keys)
 
     @property
     def windows_exe(self):
