@@ -31,11 +31,17 @@ from winetest import wait_until, windows_path  # noqa: E402
 APP_PATHS_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\Varnoden.exe'
 
 
+def paint_settle(seconds):
+    """A moment for the windows on the screen to paint before a screenshot. The screenshots are for
+    the eye: nothing is asserted on them, and every step waits for its condition before."""
+    time.sleep(seconds)
+
+
 def install(setup, shots):
     print('The setup window of build/win32/TaggleanSetup.exe (cancelled):')
     process = setup.start()
     wait_until(lambda: setup.texts(FORM_CLASS), timeout=60, what='the setup window')
-    time.sleep(0.5)
+    paint_settle(0.5)
     setup.session.screenshot(shots / '0-setup-window.png')
     setup.key('Escape')
     process.wait(timeout=30)
@@ -64,17 +70,16 @@ def picks(setup, build, shots):
     app = SampleApp(session, build, '--at', 120, 120, exe=programs / 'SampleApp.exe')
     picker = Picker(session, build, exe=setup.folder + r'\Tagglean.exe',
                     env={'VARNODEN_STANDIN_RECORD': windows_path(record.path)})
-    time.sleep(1.0)
+    paint_settle(1.0)
     session.screenshot(shots / '1-started.png')
     print(f'  both run; screenshot {shots / "1-started.png"}')
 
     def step(name, point, what, window_class, shot, before=None):
-        session.xdotool('mousemove', *point)
-        time.sleep(0.1)
-        session.xdotool('mousemove_relative', '--', 2, 1)
+        session.xdotool('mousemove', '--sync', *point)
+        session.xdotool('mousemove_relative', '--sync', '--', 2, 1)
         rect = wait_until(lambda: (r := picker.wait_shown(window_class)) != before and r,
                           timeout=10, what=f'{name} in place')
-        time.sleep(0.3)
+        paint_settle(0.3)
         session.screenshot(shots / shot)
         print(f'  {what}: {name} at {rect[1:]}; screenshot {shots / shot}')
         return rect
@@ -89,20 +94,20 @@ def picks(setup, build, shots):
     finally:
         session.xdotool('keyup', 'ctrl')
     rect = picker.wait_shown(NOTICE_CLASS)
-    time.sleep(0.3)
+    paint_settle(0.3)
     session.screenshot(shots / '4-notice.png')
     print(f'  Ctrl+click on "Cancel": the notice shows at {rect[1:]}; screenshot {shots / "4-notice.png"}')
 
     session.click(app.center('open'), 'ctrl')
     wait_until(lambda: (r := picker.tool.rect('#32770')) and r[0] == 1, timeout=20, what='the question')
-    time.sleep(0.5)
+    paint_settle(0.5)
     session.screenshot(shots / '5-question.png')
     print(f'  Ctrl+click on "Open": Tagglean asks where SampleApp.exe is translated; '
           f'screenshot {shots / "5-question.png"}')
     answer_question(session, picker.tool, ['Down', 'Return'])
     payload = wait_until(lambda: record.payloads(), timeout=60, what='the string at the desktop stand-in')[0]
     wait_until(lambda: session.find_windows('Varnoden Desktop stand-in'), timeout=30, what='the stand-in')
-    time.sleep(0.5)
+    paint_settle(0.5)
     session.screenshot(shots / '6-desktop.png')
     print(f'  "Varnoden Desktop" chosen with the keyboard: the stand-in was started with {record.opened()[0]}')
     print(f'  and took string {payload["si"]} "{payload["text"]}" of {payload["exe"]}; '
@@ -116,7 +121,7 @@ def picks(setup, build, shots):
 
 def reveal(session, picker, app, shots):
     summary = reveal_by_hotkey(session, picker, app.center('name'))
-    time.sleep(0.5)
+    paint_settle(0.5)
     session.screenshot(shots / '6a-revealed.png')
     print(f'  Ctrl+Alt+R over the application reveals its texts: "{summary.splitlines()[0]}"; '
           f'screenshot {shots / "6a-revealed.png"}')
@@ -136,7 +141,7 @@ def cloud(session, build, app, record, shots):
     base = 'https://cloud.varnoden.com/translate'
     runtime.wait_logged(f'#{editor} navigate {base}/tagglean?app=SampleApp.exe')
     rect = picker.wait_shown(EDITOR_CLASS)
-    time.sleep(0.5)
+    paint_settle(0.5)
     session.screenshot(shots / '7-editor-project-choice.png')
     print(f'  Shift+Ctrl+click on "Open" (Cloud for this pick): the editor window at {rect[1:]} asks for the '
           f'project; screenshot {shots / "7-editor-project-choice.png"}')
@@ -145,7 +150,7 @@ def cloud(session, build, app, record, shots):
                          '{"type":"varnoden-tagglean-project","guid":"demo-project","name":"Demo"}')
     line = wait_until(lambda: next((l for l in runtime.lines()[mark:] if ' navigate ' in l), None),
                       timeout=20, what='the string\'s editor page')
-    time.sleep(0.5)
+    paint_settle(0.5)
     session.screenshot(shots / '8-editor-string.png')
     print(f'  the page chose project "demo-project": the waiting pick opens {line.split(" navigate ", 1)[1]}; '
           f'screenshot {shots / "8-editor-string.png"}')
@@ -158,7 +163,7 @@ def uninstall(setup, shots):
     print(f'Uninstalling with {uninstaller} /uninstall:')
     process = setup.start('/uninstall', program=uninstaller)
     question = setup.wait_message()
-    time.sleep(0.5)
+    paint_settle(0.5)
     setup.session.screenshot(shots / '9-uninstall-question.png')
     print(f'  the question: {[line for line in question if line != TITLE][:2]}; '
           f'screenshot {shots / "9-uninstall-question.png"}')

@@ -79,7 +79,8 @@ ensure_display() {
   start_display "$nested_host_number" Xvfb ":$nested_host_number" -screen 0 2560x1024x24 -nolisten tcp
   DISPLAY=:$nested_host_number start_display "$nested_number" Xephyr ":$nested_number" \
     -screen 1280x1024+0+0 -origin 1280,0 -screen 1280x1024+1280+0 +xinerama -nolisten tcp
-  ensure_manager "$nested_number"
+  # No window manager here: openbox sometimes placed the editor window at (0,0) over the position
+  # the picker gave it, and moved the sample window back onto one monitor.
 }
 
 ensure_prefix() {

@@ -78,7 +78,8 @@ def window_update_with_both_choices_cleared(setup, shots):
     assert setup.probe('client', FORM_CLASS).stdout.split()[0] == '460'  # 96 pixels per inch here
     setup.session.screenshot(shots / 'setup-window.png')
     setup.key('alt+w', 'alt+s')
-    assert [c for _, c, t in setup.texts(FORM_CLASS) if 'Tagglean' in t and '&' in t] == [False, False]
+    choices = lambda: [c for _, c, t in setup.texts(FORM_CLASS) if 'Tagglean' in t and '&' in t]  # noqa: E731
+    wait_until(lambda: choices() == [False, False], timeout=10, what=f'both choices cleared; {choices()}')
     setup.key('Return')
     lines = setup.wait_message()
     assert 'Tagglean has been installed. You find it in the Start menu.' in lines, lines

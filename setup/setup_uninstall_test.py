@@ -77,7 +77,8 @@ def confirmed_from_the_install_folder(setup):
     box = 'Also remove my Tagglean &settings and Varnoden Cloud sign-in'
     assert [c for _, c, t in setup.texts(DIALOG_CLASS, TITLE) if t == box] == [False]
     setup.key('alt+s')
-    assert [c for _, c, t in setup.texts(DIALOG_CLASS, TITLE) if t == box] == [True]
+    checked = lambda: [c for _, c, t in setup.texts(DIALOG_CLASS, TITLE) if t == box]  # noqa: E731
+    wait_until(lambda: checked() == [True], timeout=10, what=f'the box checked; {checked()}')
     setup.key('Return')
     lines = wait_until(lambda: 'Tagglean has been uninstalled.' in setup.wait_message() and setup.wait_message(),
                        timeout=30, what='the closing message')

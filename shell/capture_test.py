@@ -4,13 +4,12 @@ Pictures\\Tagglean, and puts the framed image on the clipboard. The window is re
 capture, so a text that changed since the reveal is recorded as it shows now."""
 import json
 import struct
-import time
 import zlib
 
 from capture_support import SampleApp, build_dir
 from picker_support import Picker
 from reveal_support import capture, linux_path, pictures_folder, reveal_by_hotkey
-from winetest import Session
+from winetest import Session, windows_path
 
 BUILD = build_dir()
 ID_COLOUR = (0x7C, 0x3A, 0xED)
@@ -81,10 +80,8 @@ def main():
         picker = Picker(session, BUILD)
         reveal_by_hotkey(session, picker, app.center('name'), '9 texts')
         # The counter's text changes after the reveal; a plain click keeps the reveal.
-        session.xdotool('mousemove', *app.center('cancel'))
-        time.sleep(0.3)
         mark = len(app.lines.all)
-        session.xdotool('click', 1)
+        session.click(app.center('cancel'))
         app.lines.wait_for('counter 1', start=mark, timeout=10)
         saved_in, stem = capture(session, picker)
         assert saved_in.endswith('\\Pictures\\Tagglean') and linux_path(session, saved_in) == folder, saved_in
@@ -95,7 +92,7 @@ def main():
         assert raw.startswith(b'{\r\n  "version": 1,\r\n') and b'\n' not in raw.replace(b'\r\n', b''), raw[:40]
         record = json.loads(raw)
         exe = (BUILD / 'testapps' / 'SampleApp' / 'SampleApp.exe').resolve()
-        assert record['application'] == 'Z:' + str(exe).replace('/', '\\'), record['application']
+        assert record['application'] == windows_path(exe), record['application']
         assert record['image'] == f'{stem}.png' and record['framedImage'] == f'{stem} framed.png', record
         assert (record['width'], record['height']) == (480, 300), record
         assert record['elements'] == expected_elements(app), json.dumps(record['elements'], indent=1)
@@ -110,7 +107,7 @@ def main():
             assert clean(x, y) != colour_expected, (element['text'], 'a frame in the clean image')
 
         clip = BUILD / 'capture_clipboard.png'
-        listed = picker.tool.run('clipboard', 'Z:' + str(clip).replace('/', '\\')).stdout.split()
+        listed = picker.tool.run('clipboard', windows_path(clip)).stdout.split()
         assert listed == ['dib', '480', '300'], listed
         assert clip.read_bytes().startswith((folder / record['framedImage']).read_bytes()), 'the framed PNG'
         clip.unlink()

@@ -13,7 +13,7 @@ import time
 from capture_support import SampleApp, build_dir
 from editor_support import EDITOR_CLASS, TestRuntimeFolder, recording_browser
 from picker_support import (DIALOG_CLASS, NOTICE_CLASS, Picker, StandInRecord, answer_question, ctrl_click,
-                            read_settings, settings_file, windows_path, write_settings)
+                            press_keys, read_settings, settings_file, windows_path, write_settings)
 from winetest import Session, wait_until
 
 BUILD = build_dir()
@@ -84,12 +84,7 @@ def one_question_at_a_time(session, parent):
     # Varnoden Desktop: no project file is stored or next to the application, so the file dialog
     # asks. The question is answered as a user does: a click gives it the keyboard.
     _, left, top, right, _ = tool.rect(DIALOG_CLASS)
-    session.xdotool('mousemove', (left + right) // 2, top + 34)
-    session.xdotool('click', 1)
-    time.sleep(0.5)
-    for key in ['Down', 'Return']:
-        session.xdotool('key', key)
-        time.sleep(0.3)
+    press_keys(session, tool, DIALOG_CLASS, ['Down', 'Return'], focus_point=((left + right) // 2, top + 34))
     wait_until(lambda: shown_dialogs(tool) == [FILE_DIALOG], timeout=60, what='the file dialog')
     assert record_of(session, app.exe_path)['destination'] == 'desktop'
     ctrl_click(session, app.center(outside_dialog(tool, app, ['name', 'several', 'open'])))
@@ -97,10 +92,7 @@ def one_question_at_a_time(session, parent):
 
     # Cancelled: the keyboard goes to the file name box, as a user's click there gives it.
     _, left, top, right, bottom = tool.rect(DIALOG_CLASS)
-    session.xdotool('mousemove', left + (right - left) * 45 // 100, bottom - 47)
-    session.xdotool('click', 1)
-    time.sleep(0.3)
-    session.xdotool('key', 'Escape')
+    press_keys(session, tool, DIALOG_CLASS, ['Escape'], focus_point=(left + (right - left) * 45 // 100, bottom - 47))
     wait_until(lambda: not shown_dialogs(tool), timeout=15, what='the file dialog closed')
     stays(lambda: not shown_dialogs(tool) and not record.opened(), 2,
           f'nothing more asked or started; shown {shown_dialogs(tool)}, started {record.opened()}')

@@ -4,7 +4,6 @@ a summary notice; plain clicks and picks still work while it shows; Escape, the 
 the tray item end and start it; another window coming to the front and the application's exit
 end it."""
 import subprocess
-import time
 
 from capture_support import SampleApp, build_dir
 from picker_support import MAIN_CLASS, NOTICE_CLASS, WM_COMMAND, Picker
@@ -64,18 +63,6 @@ def expect_frames(session, app):
                what=f'the frames on the screen; {frames_wrong(session, app)}')
 
 
-def click(session, point, keys=()):
-    session.xdotool('mousemove', *point)
-    time.sleep(0.3)
-    for key in keys:
-        session.xdotool('keydown', key)
-    try:
-        session.xdotool('click', 1)
-    finally:
-        for key in reversed(keys):
-            session.xdotool('keyup', key)
-
-
 def main():
     with Session() as session:
         app = SampleApp(session, BUILD, '--at', 100, 100)
@@ -85,10 +72,10 @@ def main():
 
         # While revealed, a plain click reaches the application and a Ctrl+click picks.
         mark = len(app.lines.all)
-        click(session, app.center('cancel'))
+        session.click(app.center('cancel'))
         app.lines.wait_for('counter 1', start=mark, timeout=10)
         mark = len(app.lines.all)
-        click(session, app.center('cancel'), ('ctrl',))
+        session.click(app.center('cancel'), 'ctrl')
         wait_until(lambda: picker.tool.text(NOTICE_CLASS) == NO_ID, timeout=10, what='the pick while revealed')
         assert not any(line.endswith(' cancel') for line in app.lines.settle(1.0)[mark:]), 'the pick was swallowed'
         assert picker.tool.rect(REVEAL_CLASS)[0] == 1, 'clicks into the revealed window keep the reveal'

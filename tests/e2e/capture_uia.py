@@ -21,9 +21,10 @@ PS_NAME, PS_VALUE, PS_HELP, PS_LEGACY_NAME, PS_LEGACY_DESCRIPTION = range(5)
 WINDOW = [20, 20, 1260, 560]
 BLANK = (640, 540)  # inside the scene's window, outside every element
 CONFIGURED_TIMEOUT = 1000  # what the reader sets on IUIAutomation2 for connections and transactions
-# A read with one hanging call costs that call's time-out and Wine's own pace, far below the
-# server's defaults (2 s for a connection, 20 s for a transaction) that an unconfigured reader gets.
-HANG_BOUND_MS = 2 * CONFIGURED_TIMEOUT + 4000
+# A read with hanging calls costs their time-outs and Wine's own pace. The server's log shows the
+# time-out each hanging call was given; the clock only catches a reader left at the server's
+# transaction default of 20 s, so it leaves a busy machine room.
+HANG_BOUND_MS = 2 * CONFIGURED_TIMEOUT + 10000
 PICKS = 100
 
 # Each case: (name, levels, expected). Levels go from the element at the point (level 0) up to

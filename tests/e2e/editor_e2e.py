@@ -75,7 +75,8 @@ def test_runtime_routes(session, settings, app):
     message(runtime, session, editor, 'https://evil.example/translate/', type='varnoden-tagglean-language',
             language='fi', fixed=True)
     message(runtime, session, editor, 'https://cloud.varnoden.com/translatex', type='varnoden-incontext-close')
-    time.sleep(1.0)
+    # The driver returns once the picker has handled the message (it is sent, not posted), and the
+    # picker saves a language in its handler: what the messages changed is already on disk.
     assert app_record(settings, app.exe_path)['language'] == 'de'
     picker.wait_shown(EDITOR_CLASS)
 
@@ -86,6 +87,8 @@ def test_runtime_routes(session, settings, app):
         assert runtime.page_new_window(session, editor, 'mailto:someone@example.com')
         assert runtime.page_new_window(session, editor, 'https://example.com/help')
         wait_until(lambda: record.exists() and record.read_text().strip(), timeout=30, what='the default browser')
+        # A settle before asserting that nothing more comes: a second start of the browser would be
+        # a process of its own, with nothing to wait for.
         time.sleep(1.0)
         assert record.read_text().split() == ['https://example.com/help'], record.read_text()
     assert runtime.page_new_window(session, editor, f'{BASE}/projects/G-1')

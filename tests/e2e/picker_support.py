@@ -61,11 +61,6 @@ def press_keys(session, tool, window_class, keys, focus_point=None, text=None, t
         session.xdotool('key', *keys)
 
 
-def menu_keys(session, tool, keys):
-    """Presses keys in the popup menu on the screen, once it shows and has the keyboard."""
-    press_keys(session, tool, MENU_CLASS, keys)
-
-
 def answer_question(session, tool, keys):
     """Answers the destination question with keys, given after a click on its main instruction,
     and waits until it is gone."""

@@ -35,6 +35,8 @@ def focus_at(session, point, title='^Tagglean Sample$'):
                         timeout=10, what=f'a window "{title}" at {point}')
     session.xdotool('mousemove', *point)
     session.xdotool('windowfocus', '--sync', window)
+    # A short settle: Wine takes the X focus a moment after the window manager gives it, and the
+    # window tool's foreground check does not show that moment for this window under the manager.
     time.sleep(0.2)
 
 

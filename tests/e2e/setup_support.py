@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import time
 
-from winetest import ROOT, WINE_RUN, Session, wait_until
+from winetest import ROOT, WINE_RUN, Session, wait_until, windows_path
 
 # Every program of these tests runs in this prefix; it is created once (wineboot) and reused,
 # and each test starts from a clean install state.
@@ -119,7 +119,7 @@ class Setup:
         path = ROOT / 'build' / 'setup-test.reg'
         path.write_text('Windows Registry Editor Version 5.00\r\n\r\n' + '\r\n'.join(lines) + '\r\n',
                         encoding='utf-16')
-        result = self.wine('reg', 'import', 'Z:' + str(path).replace('/', '\\'))
+        result = self.wine('reg', 'import', windows_path(path))
         assert result.returncode == 0, result.stderr
 
     # Running -------------------------------------------------------------------------------------
@@ -150,12 +150,12 @@ class Setup:
         return wait_until(shown, timeout=timeout, what='the setup message')
 
     def key(self, *keys):
+        """Presses keys in the newest setup window; the caller waits for what they change."""
         window = wait_until(lambda: self.session.find_windows(f'^{TITLE}$'), timeout=30, what='a setup window')
-        self.session.xdotool('windowfocus', window[-1])
+        self.session.xdotool('windowfocus', '--sync', window[-1])
+        # A short settle: Wine takes the X focus a moment after the window manager gives it.
         time.sleep(0.3)
-        for key in keys:
-            self.session.xdotool('key', key)
-            time.sleep(0.3)
+        self.session.xdotool('key', *keys)
 
     @property
     def windows_exe(self):

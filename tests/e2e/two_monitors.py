@@ -35,8 +35,8 @@ def monitors_side_by_side(picker):
 
 
 def straddle(session, tool, app, boundary):
-    """The window manager puts a new window wholly on one monitor; once shown it may be moved across
-    the boundary, as a user drags it. The control rectangles move along."""
+    """Once shown, the window is moved across the boundary as a user drags it (a window manager
+    would put a new window wholly on one monitor). The control rectangles move along."""
     window = wait_until(lambda: session.find_windows('^Tagglean Sample$'), timeout=10, what='the sample window')[0]
     printed = app.rects['main']
     session.xdotool('windowmove', window, boundary - 150, printed[1])
@@ -91,9 +91,11 @@ def notice_on_second(session, picker, app, second_work):
 def editor_and_browser_on_second(session, picker, runtime, app, second_work):
     ctrl_click(session, app.center('open'))
     editor = runtime.wait_webview(EDITOR_CLASS)
-    _, *bounds = picker.wait_shown(EDITOR_CLASS)
+    picker.wait_shown(EDITOR_CLASS)
+    _, *bounds = wait_until(lambda: (r := picker.tool.rect(EDITOR_CLASS)) and inside(r[1:], second_work) and r,
+                            timeout=10, what=f'the editor window on the second monitor; it is at '
+                                             f'{picker.tool.rect(EDITOR_CLASS)}, the monitor at {second_work}')
     print('editor window:', bounds)
-    assert inside(bounds, second_work), (bounds, second_work)
     assert (bounds[2] - bounds[0], bounds[3] - bounds[1]) == (440, 640), bounds
 
     # The cursor is still on the second monitor: the browser window covers the middle of its work area.
