@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Every test: the portable core natively (sanitizers, fuzzers, ThreadSanitizer), then the 64-bit
-# and 32-bit Windows builds under Wine. The Wine tests mostly wait for windows, so once everything
-# is built the two Windows builds' tests run side by side, each on a display and prefix of its own.
+# and 32-bit Windows builds under Wine, each build's tests on a display and prefix of their own.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
@@ -36,18 +35,9 @@ for preset in win64 win32; do
   cmake --build --preset "$preset"
 done
 
-pids=()
+# One build's Wine tests at a time: side by side, the two loads made the in-context 1 s time-out and
+# the capture's repaint miss on this 2-core machine.
 for preset in win64 win32; do
-  with_wine_of "$preset" ctest --preset "$preset" >"build/$preset-tests.log" 2>&1 &
-  pids+=($!)
-done
-failed=0
-for i in 0 1; do
-  preset=$([ "$i" = 0 ] && echo win64 || echo win32)
-  status=0
-  wait "${pids[$i]}" || status=$?
   echo "==== $preset: tests ===="
-  cat "build/$preset-tests.log"
-  [ "$status" = 0 ] || failed=1
+  with_wine_of "$preset" ctest --preset "$preset"
 done
-exit "$failed"
