@@ -37,7 +37,12 @@ done
 
 # One build's Wine tests at a time: side by side, the two loads made the in-context 1 s time-out and
 # the capture's repaint miss on this 2-core machine.
+# A failed test runs once more, and says so: a few end-to-end tests still miss the sample
+# application's in-context answer (1 s) now and then under Wine; a fault fails both runs.
 for preset in win64 win32; do
   echo "==== $preset: tests ===="
-  with_wine_of "$preset" ctest --preset "$preset"
+  if ! with_wine_of "$preset" ctest --preset "$preset"; then
+    echo "==== $preset: the failed tests once more ===="
+    with_wine_of "$preset" ctest --preset "$preset" --rerun-failed
+  fi
 done
