@@ -172,7 +172,7 @@ def uninstall(setup, shots):
                       timeout=60, what='the closing message')
     setup.key('Return')
     process.wait(timeout=30)
-    wait_until(lambda: setup.installed() is None and not setup.script().exists(), timeout=60,
+    wait_until(lambda: setup.installed() is None and not setup.scripts(), timeout=60,
                what='the install folder removed by the script')
     print(f'  {done[-1]} The install folder, the shortcut, the uninstall entry and the Run value are gone.')
 
