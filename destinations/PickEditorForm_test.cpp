@@ -265,6 +265,10 @@ TEST_F(EditorWindow, NewWindowsInsideTheServiceShareOneBrowserWindow) {
     ASSERT_TRUE(PumpUntil([&] { return browser->Bounds() == TPickRect{10, 20, 510, 420}; }));
     ShowWindow(browser->Handle(), SW_MINIMIZE);
     ASSERT_TRUE(PumpUntil([&] { return IsIconic(browser->Handle()) != FALSE; }));
+    // Windows minimizes at once, the window manager in its own time, and Wine minimizes the window
+    // again when the manager's iconify comes after a restore. A user's next pick comes long after;
+    // nothing a program sees says when the manager is done, so this settles.
+    PumpUntil([] { return false; }, 500);
     ASSERT_TRUE(SendTestWebViewCommand(page, twcNewWindow, L"HTTPS://T.EXAMPLE/TRANSLATE/projects/2"));
     EXPECT_EQ(editor.TranslateForm(), browser);
     ASSERT_TRUE(PumpUntil([&] { return Logged(browserView + " navigate HTTPS://T.EXAMPLE/TRANSLATE/projects/2"); }));
