@@ -45,6 +45,8 @@ manager_alive() {
 }
 
 # start_display number program args...: starts an X server for the number unless one answers there.
+# The servers run with -noreset: a server resets when its last client leaves, and a client that
+# connects meanwhile (the manager, right after the check's xdotool) finds no display.
 start_display() {
   local number=$1
   shift
@@ -68,7 +70,7 @@ ensure_manager() {
 }
 
 ensure_display() {
-  start_display "$display_number" Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp
+  start_display "$display_number" Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp -noreset
   ensure_manager "$display_number"
   [ "$screen" = two-monitors ] || return 0
   # Xephyr's two windows lie side by side, as its screens do, on a display without a window manager
@@ -76,9 +78,9 @@ ensure_display() {
   # of one size, since once the pointer has been over a window Xephyr keeps it inside the size of
   # one screen (a smaller second screen would fence off part of the first). -origin places the
   # screen that follows it.
-  start_display "$nested_host_number" Xvfb ":$nested_host_number" -screen 0 2560x1024x24 -nolisten tcp
+  start_display "$nested_host_number" Xvfb ":$nested_host_number" -screen 0 2560x1024x24 -nolisten tcp -noreset
   DISPLAY=:$nested_host_number start_display "$nested_number" Xephyr ":$nested_number" \
-    -screen 1280x1024+0+0 -origin 1280,0 -screen 1280x1024+1280+0 +xinerama -nolisten tcp
+    -screen 1280x1024+0+0 -origin 1280,0 -screen 1280x1024+1280+0 +xinerama -nolisten tcp -noreset
   # No window manager here: openbox sometimes placed the editor window at (0,0) over the position
   # the picker gave it, and moved the sample window back onto one monitor.
 }
