@@ -171,6 +171,18 @@ void PutOnClipboard(HWND owner, const TScreenImage& image, const std::vector<std
     CloseClipboard();
 }
 
+// Under Wine the screen keeps the frames' pixels until the window below draws itself again, which
+// it does when its thread next takes its messages: a pixel read makes sure the hide has reached
+// the display, and a message that thread answers lets the window draw before the copy. Bounded,
+// since a hung window must not hold the picker.
+void LetWindowBelowRedraw(HWND window) {
+    HDC screen = GetDC(nullptr);
+    GetPixel(screen, 0, 0);
+    ReleaseDC(nullptr, screen);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 200, &ignored);
+}
+
 }  // namespace
 
 TCaptureSaved CaptureReveal(TPickReveal& reveal, HWND clipboardOwner) {
@@ -184,6 +196,7 @@ TCaptureSaved CaptureReveal(TPickReveal& reveal, HWND clipboardOwner) {
     // the frames taken away for the moment of the copy.
     TScreenImage clean(width, height);
     reveal.SetFramesHidden(true);
+    LetWindowBelowRedraw(reveal.Target());
     {
         HDC screen = GetDC(nullptr);
         const BOOL copied = BitBlt(clean.Dc(), 0, 0, width, height, screen, window.Left, window.Top, SRCCOPY);
