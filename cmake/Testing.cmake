@@ -7,6 +7,12 @@ if(WIN32)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   set(TAGGLEAN_GTEST_LIBS GTest::gtest_main GTest::gmock)
+  # GoogleTest's and Windows' headers take most of a test file's compile time with MinGW: every
+  # test program reuses one precompiled copy of them.
+  file(WRITE ${CMAKE_BINARY_DIR}/test_headers.cpp "")
+  add_library(tagglean_test_headers STATIC ${CMAKE_BINARY_DIR}/test_headers.cpp)
+  target_link_libraries(tagglean_test_headers PRIVATE ${TAGGLEAN_GTEST_LIBS})
+  target_precompile_headers(tagglean_test_headers PRIVATE <windows.h> <gtest/gtest.h> <string> <vector>)
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -14,7 +20,9 @@ else()
 endif()
 
 # tagglean_add_test(<name> SOURCES ... LIBS ... [NATIVE_ONLY] [WINDOWS_ONLY] [DESKTOP] [LABELS ...])
-# DESKTOP: the program uses windows, hooks or input, so it runs alone on the shared display.
+# DESKTOP: the program uses windows, hooks, input or the user's registry, so it takes one of the
+# build's desktops (cmake/desktops.json: a display and prefix each, see scripts/wine-run.sh) and
+# runs alone there.
 # LABELS "threaded": the tests that the tsan preset runs under ThreadSanitizer.
 function(tagglean_add_test name)
   cmake_parse_arguments(ARG "NATIVE_ONLY;WINDOWS_ONLY;DESKTOP" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -24,9 +32,10 @@ function(tagglean_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${TAGGLEAN_GTEST_LIBS})
   if(WIN32)
+    target_precompile_headers(${name} REUSE_FROM tagglean_test_headers)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     if(ARG_DESKTOP)
-      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
+      set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS desktops:1)
     endif()
     if(ARG_LABELS)
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
@@ -64,8 +73,8 @@ function(tagglean_add_benchmark name)
 endfunction()
 
 # tagglean_add_wine_test(<name> SCRIPT <file.py> [ARGS ...]): an end-to-end test that drives real
-# Windows programs under Wine with xdotool. Windows builds only; one at a time, since they share
-# the display, the mouse and the prefix.
+# Windows programs under Wine with xdotool. Windows builds only; each takes a desktop of its
+# own, since it uses the display, the mouse and the prefix.
 function(tagglean_add_wine_test name)
   cmake_parse_arguments(ARG "" "SCRIPT" "ARGS" ${ARGN})
   if(NOT WIN32)
@@ -74,6 +83,6 @@ function(tagglean_add_wine_test name)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME ${name}
            COMMAND ${Python3_EXECUTABLE} ${ARG_SCRIPT} --build-dir ${CMAKE_BINARY_DIR} ${ARG_ARGS})
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop TIMEOUT 600 LABELS wine
+  set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS desktops:1 TIMEOUT 600 LABELS wine
                        ENVIRONMENT "PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/e2e;PYTHONDONTWRITEBYTECODE=1")
 endfunction()

@@ -8,5 +8,5 @@ bash scripts/bootstrap.sh
 cmake --preset win64 >/dev/null
 cmake --build build/win64 --target Tagglean SampleApp DesktopStandIn WindowTool ProcessCounters PickDriver \
   FloorPick FloorFrame FloorTray FloorFrameRead FloorPickWalk FloorTrayThreads \
-  TaggleanCounted FloorPickCounted FloorFrameCounted FloorFrameReadCounted FloorPickWalkCounted >/dev/null
+  TaggleanCounted FloorPickCounted FloorFrameCounted FloorFrameReadCounted FloorPickWalkCounted PickProfile >/dev/null
 exec python3 scripts/measure.py "$@"

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Every test: the portable core natively (sanitizers, fuzzers, ThreadSanitizer), then the 64-bit
-# and 32-bit Windows builds under Wine, each build's tests on a display and prefix of their own.
+# and 32-bit Windows builds under Wine.
+# The Wine tests mostly wait for Wine and the display while the builds want both cores, so the
+# 64-bit build comes first, its tests run while the rest builds at the lowest priority, and the
+# 32-bit tests start as soon as their build is done. Each build's tests have displays and prefixes
+# of their own, and each test that uses the desktop one of them alone (cmake/desktops.json).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
@@ -8,7 +12,7 @@ bash scripts/bootstrap.sh
 display=$(scripts/wine-run.sh --env | sed -n 's/.*DISPLAY=:\([0-9]*\).*/\1/p')
 # Runs a command with the display and prefix of one Windows build's tests. The 64-bit ones get a
 # display number the runner never picks by itself (40 to 89), clear of the two-monitor displays it
-# adds 100 and 150 to for each.
+# adds 100 and 150 to, and of the further desktops it adds 1000 to.
 with_wine_of() {
   local preset=$1
   shift
@@ -18,31 +22,60 @@ with_wine_of() {
     TAGGLEAN_DISPLAY_NUMBER=$display TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix "$@"
   fi
 }
+desktops=$(python3 -c 'import json; print(len(json.load(open("cmake/desktops.json"))["local"][0]["desktops"]))')
 stop_wine() {
-  with_wine_of win64 scripts/wine-run.sh --stop
-  with_wine_of win32 scripts/wine-run.sh --stop
-  TAGGLEAN_WINEPREFIX=$PWD/build/wineprefix-setup scripts/wine-run.sh --stop
+  local preset desktop
+  for preset in win64 win32; do
+    for ((desktop = 0; desktop < desktops; desktop++)); do
+      CTEST_RESOURCE_GROUP_0_DESKTOPS=id:$desktop with_wine_of "$preset" scripts/wine-run.sh --stop
+    done
+  done
 }
-trap stop_wine EXIT
+logs=build/test-logs
+mkdir -p "$logs"
+testers=()
+finish() {
+  local pid
+  for pid in "${testers[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  stop_wine
+}
+trap finish EXIT
+
+# One build's Wine tests, into its log, in a process group of its own (ended with the script). A
+# failed test runs once more, and says so: a few end-to-end tests still miss the sample
+# application's in-context answer (1 s) now and then under Wine; a fault fails both runs.
+export display
+export -f with_wine_of
+start_wine_tests() {
+  setsid bash -c '
+    with_wine_of "$1" ctest --preset "$1" && exit 0
+    echo "==== $1: the failed tests once more ===="
+    with_wine_of "$1" ctest --preset "$1" --rerun-failed
+  ' wine-tests "$1" >"$logs/$1.log" 2>&1 </dev/null &
+  testers+=("$!")
+}
+
+status=0
+echo "==== win64: build ===="
+cmake --preset win64
+cmake --build --preset win64
+start_wine_tests win64
+
+echo "==== win32: build, at the lowest priority beside the 64-bit tests ===="
+nice -n 19 cmake --preset win32
+nice -n 19 cmake --build --preset win32
+start_wine_tests win32
 
 for preset in native tsan; do
-  echo "==== $preset ===="
-  cmake --workflow --preset "$preset"
-done
-for preset in win64 win32; do
-  echo "==== $preset: build ===="
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
+  echo "==== $preset, at the lowest priority beside the Windows tests ===="
+  nice -n 19 cmake --workflow --preset "$preset" || status=1
 done
 
-# One build's Wine tests at a time: side by side, the two loads made the in-context 1 s time-out and
-# the capture's repaint miss on this 2-core machine.
-# A failed test runs once more, and says so: a few end-to-end tests still miss the sample
-# application's in-context answer (1 s) now and then under Wine; a fault fails both runs.
-for preset in win64 win32; do
+for index in 0 1; do
+  preset=$([ "$index" = 0 ] && echo win64 || echo win32)
+  wait "${testers[$index]}" || status=1
   echo "==== $preset: tests ===="
-  if ! with_wine_of "$preset" ctest --preset "$preset"; then
-    echo "==== $preset: the failed tests once more ===="
-    with_wine_of "$preset" ctest --preset "$preset" --rerun-failed
-  fi
+  cat "$logs/$preset.log"
 done
+testers=()
+exit "$status"

@@ -3,7 +3,8 @@
 # no Wine debug output, the project's own Xvfb display with a window manager, and a bounded run time.
 #   wine-run.sh program.exe [args...]   run it; the exit code is the program's
 #   wine-run.sh --env                   print the environment to use for wine, xdotool and friends
-#   wine-run.sh --stop                  end every program in the prefix and the display
+#   wine-run.sh --stop                  end every program in the prefix and the display (and in
+#                                       the screens' and the setup tests' prefixes beside it)
 # TAGGLEAN_SCREEN picks the screen that Wine shows the program, each in a prefix of its own
 # (created once), so the other screens' tests are unaffected:
 #   (unset)        the project's display: one monitor of 1280x1024 at 96 dpi
@@ -17,6 +18,17 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 base_prefix=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
 # A trailing slash would put the screens' prefixes and the lock inside this prefix.
 base_prefix=${base_prefix%/}
+# CTest hands each test that needs a desktop one of its build's desktops (cmake/desktops.json),
+# as "id:N,slots:1": desktop N > 0 is a display and prefix of its own, so such tests run side by
+# side. Desktop 0 is the display and prefix of everything else.
+desktop=${CTEST_RESOURCE_GROUP_0_DESKTOPS:-id:0}
+desktop=${desktop#id:}
+desktop=${desktop%%,*}
+case "$desktop" in
+  0) ;;
+  [1-9]) base_prefix=$base_prefix-desktop$desktop ;;
+  *) echo "wine-run: unknown desktop '$desktop'" >&2; exit 2 ;;
+esac
 screen=${TAGGLEAN_SCREEN:-}
 case "$screen" in
   "") export WINEPREFIX=$base_prefix ;;
@@ -27,6 +39,7 @@ export WINEDEBUG=-all
 # No Mono or Gecko installers, no desktop menu entries, and no debugger that waits on a crash.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"}
 display_number=${TAGGLEAN_DISPLAY_NUMBER:-$((40 + $(printf %s "$root" | cksum | cut -d' ' -f1) % 50))}
+display_number=$((display_number + 1000 * desktop))
 # The nested display of two monitors, and the bare display that holds its two windows.
 nested_number=$((display_number + 100))
 nested_host_number=$((display_number + 150))
@@ -112,7 +125,7 @@ case "${1:-}" in
       "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES" "$DISPLAY"
     exit 0 ;;
   --stop)
-    for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144"; do
+    for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144" "$base_prefix-setup"; do
       [ -d "$prefix" ] && { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
     done
     # Openbox ends with its display; only this display's managers are asked to end first.

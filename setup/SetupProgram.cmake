@@ -80,7 +80,6 @@ target_compile_definitions(setup_win_tests PRIVATE TAGGLEAN_PICKER="$<TARGET_FIL
                            TAGGLEAN_IGNORES_CLOSE="$<TARGET_FILE:IgnoresClose>"
                            TAGGLEAN_DISPLAY_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
 add_dependencies(setup_win_tests Tagglean IgnoresClose)
-set_tests_properties(setup_win_tests PROPERTIES RESOURCE_LOCK "wine_desktop;hkcu_run_tagglean")
 
 add_executable(SetupProbe testing/SetupProbe.cpp)
 target_link_options(SetupProbe PRIVATE -municode)

@@ -7,11 +7,13 @@ import subprocess
 import tempfile
 import time
 
-from winetest import ROOT, WINE_RUN, Session, wait_until, windows_path
+from winetest import WINE_RUN, Session, wait_until, wine_environment, windows_path
 
-# Every program of these tests runs in this prefix; it is created once (wineboot) and reused,
-# and each test starts from a clean install state.
-PREFIX = ROOT / 'build' / 'wineprefix-setup'
+# Every program of these tests runs in this prefix, beside the prefix of the desktop the test was
+# given and on its display; it is created once (wineboot) and reused, and each test starts from a
+# clean install state.
+_DESKTOP = wine_environment()
+PREFIX = pathlib.Path(_DESKTOP['WINEPREFIX'] + '-setup')
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tagglean'
 RUN_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 VOLATILE_KEY = r'HKCU\Volatile Environment'
@@ -31,6 +33,8 @@ def stop_prefix():
 def setup_session():
     """A Session in the setup's private prefix, with nothing left running from an earlier run."""
     os.environ['TAGGLEAN_WINEPREFIX'] = str(PREFIX)
+    os.environ['TAGGLEAN_DISPLAY_NUMBER'] = _DESKTOP['DISPLAY'].lstrip(':')
+    os.environ.pop('CTEST_RESOURCE_GROUP_0_DESKTOPS', None)
     stop_prefix()
     return Session()
 
@@ -116,7 +120,7 @@ class Setup:
 
     def import_reg(self, lines):
         """Imports registry lines through a UTF-16 file, so letters beyond ASCII arrive intact."""
-        path = ROOT / 'build' / 'setup-test.reg'
+        path = PREFIX.parent / f'{PREFIX.name}-import.reg'
         path.write_text('Windows Registry Editor Version 5.00\r\n\r\n' + '\r\n'.join(lines) + '\r\n',
                         encoding='utf-16')
         result = self.wine('reg', 'import', windows_path(path))
