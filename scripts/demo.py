@@ -84,7 +84,7 @@ def picks(setup, build, shots):
         print(f'  {what}: {name} at {rect[1:]}; screenshot {shots / shot}')
         return rect
 
-    session.xdotool('keydown', 'ctrl')
+    session.keydown('ctrl')
     try:
         violet = step('violet frame', app.center('open'), 'Ctrl held over "Open" (has a string id)',
                       HIGHLIGHT_CLASS, '2-frame-with-id.png')

@@ -54,7 +54,7 @@ def main():
             session.xdotool('mousemove', '--sync', x + next(steps) % 2, y)
             return (r := picker.tool.rect(HIGHLIGHT_CLASS)) and r[0] == 1 and r
 
-        session.xdotool('keydown', 'ctrl')
+        session.keydown('ctrl')
         try:
             _, left, top, right, bottom = wait_until(framed, timeout=10, what='the frame around "Open"')
         finally:

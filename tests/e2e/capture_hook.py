@@ -65,7 +65,7 @@ def main():
         mark = len(hook.all)
         sweep()
         assert not any(l.startswith('move') for l in hook.settle(0.5)[mark:]), hook.all[mark:]
-        session.xdotool('keydown', 'ctrl')
+        session.keydown('ctrl')
         mark = len(hook.all)
         sweep()
         session.xdotool('keyup', 'ctrl')

@@ -212,7 +212,7 @@ def with_picker(session, tree, placed):
         for name, level in (('order', 0), ('fifth-ancestor', 5)):
             point, rects = placed[name]
             left, top, right, bottom = rects[level]
-            session.xdotool('keydown', 'ctrl')
+            session.keydown('ctrl')
             try:
                 def framed():
                     session.xdotool('mousemove', *point)

@@ -68,7 +68,7 @@ def frame_band_scales(session, picker, app):
     band = scaled(3)
     element = app.rects['open']
     expected = (1, element[0] - band, element[1] - band, element[2] + band, element[3] + band)
-    session.xdotool('keydown', 'ctrl')
+    session.keydown('ctrl')
     try:
         session.xdotool('mousemove', *app.center('open'))
         wait_until(lambda: picker.tool.rect(HIGHLIGHT_CLASS) == expected, timeout=10,

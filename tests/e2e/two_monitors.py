@@ -60,7 +60,7 @@ def frame_follows_across(session, picker, app, boundary):
     middle = (name[1] + name[3]) // 2
     expected = lambda r: (1, r[0] - BAND, r[1] - BAND, r[2] + BAND, r[3] + BAND)  # noqa: E731
 
-    session.xdotool('keydown', 'ctrl')
+    session.keydown('ctrl')
     try:
         for x in (boundary - 20, boundary + 20):
             move(session, x, middle)

@@ -95,6 +95,12 @@ class Session:
             for key in reversed(keys):
                 self.xdotool('keyup', key)
 
+    def keydown(self, key):
+        """A key held down as a user holds it: into a Wine window, as the window manager may hold the
+        keyboard itself when the test begins or after a window closed."""
+        self.keyboard_to_wine()
+        self.xdotool('keydown', key)
+
     def keyboard_to_wine(self):
         """Makes sure keys reach a Wine window: when the window manager holds the keyboard itself
         (its own window, without a process id, after the focused window closed), the window under
