@@ -49,8 +49,9 @@ private:
 };
 
 constexpr int BoundingRectangleProperty = 30001;
-constexpr TPickProperty CachedProperties[] = {PickNameProperty,          PickValueProperty,
-                                              PickHelpTextProperty,      PickLegacyNameProperty,
+// The five texts a pick reads, and the framework that decides WPF's access key.
+constexpr TPickProperty CachedProperties[] = {PickNameProperty,       PickValueProperty,
+                                              PickHelpTextProperty,   PickLegacyNameProperty,
                                               PickLegacyDescriptionProperty, PickFrameworkIdProperty};
 
 // An element of a cached search; it holds no reference to the application's provider.
@@ -82,7 +83,8 @@ public:
             if (SUCCEEDED(SafeArrayGetLBound(value.parray, 1, &low)) &&
                 SUCCEEDED(SafeArrayGetUBound(value.parray, 1, &high)) && high - low + 1 == 4 &&
                 SUCCEEDED(SafeArrayAccessData(value.parray, reinterpret_cast<void**>(&corners)))) {
-                auto at = [](double v) { return static_cast<std::int32_t>(v < -2e9 ? -2e9 : v > 2e9 ? 2e9 : v); };
+                // Clamped, so that no provider's value can overflow the conversion.
+                auto at = [](double v) { return static_cast<std::int32_t>(!(v > -2e9) ? -2e9 : v > 2e9 ? 2e9 : v); };
                 rect = {at(corners[0]), at(corners[1]), at(corners[0] + corners[2]), at(corners[1] + corners[3])};
                 SafeArrayUnaccessData(value.parray);
             }
