@@ -1,10 +1,11 @@
 // Reveal's read on the reader thread: every text of one top-level window, from the same sources a
-// pick reads (the window texts of its child windows, and the in-context application's report),
-// within the same time-outs. Nothing of the application's memory is read.
+// pick reads (UI Automation, the window texts of its child windows, and the in-context
+// application's report), within the same time-outs. Nothing of the application's memory is read.
 #include <chrono>
 #include <vector>
 
 #include "InContextRecord.h"
+#include "PickRead.h"
 #include "PickTextReader.h"
 #include "RevealElements.h"
 #include "Utf.h"
@@ -100,10 +101,30 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
     TRevealList& list = result.Revealed;
     bool timedOut = false;
 
+    std::vector<TPickPoint> asks;
+
+    // UI Automation: the window's descendants with their texts and rectangles in one cached
+    // request, bounded by the transaction time-out the source sets; the elements are read from
+    // the cache, with no further call to the application.
+    if (FAutomationSource) {
+        try {
+            FAutomationSource->VisitDescendants(root, [&](TPickElement& found) {
+                TRevealElement element = RevealElementOf(found, decoder);
+                // The application is asked where the element gave no id, as a pick there would.
+                const bool ask = !element.HasId() && !element.Text.empty();
+                const TPickPoint centre = Center(Intersect(element.Rect, list.Window()));
+                if (list.Add(std::move(element)) && ask) asks.push_back(centre);
+            });
+        } catch (const EPickTimeout&) {
+            timedOut = true;
+        } catch (const EError&) {
+            // A window UI Automation cannot search still has its other sources.
+        }
+    }
+
     // The window-based source: the window's caption and each visible child window's text.
     std::vector<HWND> windows{root};
     EnumChildWindows(root, CollectChild, reinterpret_cast<LPARAM>(&windows));
-    std::vector<TPickPoint> asks;
     for (HWND window : windows) {
         if (!IsWindowVisible(window)) continue;
         RECT rect{};

@@ -3,17 +3,15 @@ frame on the control's own rectangle (from the application's log) in the id or n
 a summary notice; plain clicks and picks still work while it shows; Escape, the hotkey again and
 the tray item end and start it; another window coming to the front and the application's exit
 end it. With Ctrl+Alt+R owned by another program, a balloon says so once, and the tray item reveals."""
-import subprocess
 import time
 
 from capture_support import Lines, SampleApp, build_dir
 from picker_support import CMD_PICKING, MAIN_CLASS, NOTICE_CLASS, WM_COMMAND, Picker, write_settings
-from reveal_support import CMD_REVEAL, REVEAL_CLASS, focus_at, reveal_by_hotkey
+from reveal_support import (CMD_REVEAL, ID_COLOUR, NO_ID_COLOUR, REVEAL_CLASS, focus_at, frame_wrong, reveal_by_hotkey,
+                            screen)
 from winetest import Session, wait_until
 
 BUILD = build_dir()
-ID_COLOUR = (0x7C, 0x3A, 0xED)
-NO_ID_COLOUR = (0x80, 0x80, 0x80)
 # The caption of the window has no id; the drawn label and the status are found through the
 # in-context protocol only, the status by the grid, since no window of its own holds it.
 WITH_ID = ('open', 'name', 'several', 'three', 'drawn', 'counter', 'status')
@@ -27,39 +25,13 @@ NO_ID = ('The text "Cancel" has no string id. The application may be running in 
          "or it isn't an in-context build.")
 
 
-def screen(session):
-    """The display's pixels: (width, bytes of RGB rows)."""
-    raw = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=session.env, capture_output=True,
-                         timeout=30, check=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while raw[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not raw[end:end + 1].isspace():
-            end += 1
-        fields.append(raw[pos:end])
-        pos = end
-    assert fields[0] == b'P6' and fields[3] == b'255', fields
-    return int(fields[1]), raw[pos + 1:]
-
-
-def pixel(shot, x, y):
-    width, data = shot
-    offset = 3 * (y * width + x)
-    return tuple(data[offset:offset + 3])
-
-
 def frames_wrong(session, app):
     """The first frame that differs from what the application's rectangles say, or None."""
     shot = screen(session)
     for names, colour in ((WITH_ID, ID_COLOUR), (WITHOUT_ID, NO_ID_COLOUR)):
         for name in names:
-            left, top, right, bottom = app.rects[name]
-            middle = (top + bottom) // 2
-            for x, y in ((left, middle), (right - 1, middle), (left, top), (right - 1, bottom - 1)):
-                if pixel(shot, x, y) != colour:
-                    return f'{name} at {x},{y}: {pixel(shot, x, y)} not {colour}'
+            if wrong := frame_wrong(shot, name, app.rects[name], colour):
+                return wrong
     return None
 
 
