@@ -1,6 +1,7 @@
 // Reveal's read on the reader thread: every text of one top-level window, from the same sources a
 // pick reads (UI Automation, the window texts of its child windows, and the in-context
 // application's report), within the same time-outs. Nothing of the application's memory is read.
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -139,8 +140,11 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
             timedOut = true;
         decoder.Add(FromWide(text), psWindowText, element.Strings, u'&');
         element.Text = JoinCleaned({FromWide(text)});
-        // The application is asked where the window gave no id, as a pick there would.
-        if (window != root && !element.HasId()) asks.push_back(Center(element.Rect));
+        // The application is asked where the window gave no id, as a pick there would, once for
+        // a place that UI Automation's element already asks about.
+        const TPickPoint centre = Center(element.Rect);
+        if (window != root && !element.HasId() && std::find(asks.begin(), asks.end(), centre) == asks.end())
+            asks.push_back(centre);
         list.Add(std::move(element));
     }
 
