@@ -86,6 +86,20 @@ void AddElementStrings(TPickElement& element, const TPickDecoder& decoder, TPick
     DecodeElementTexts(element, decoder, result, name, value);
 }
 
+TRevealElement RevealElementOf(TPickElement& element, const TPickDecoder& decoder) {
+    TPickResult read(pkReveal, {}, false);
+    read.Framework = element.GetString(PickFrameworkIdProperty);
+    std::u16string name, value;
+    DecodeElementTexts(element, decoder, read, name, value);
+    TRevealElement revealed;
+    revealed.Rect = element.GetRect();
+    revealed.Strings = read.Strings();
+    revealed.Text = TPickDecoder::Clean(name);
+    if (revealed.Text.empty()) revealed.Text = TPickDecoder::Clean(value);
+    revealed.Source = revealed.HasId() ? revealed.Strings.front().Source : psName;
+    return revealed;
+}
+
 bool AddInAppReply(std::span<const std::uint8_t> reply, const TPickDecoder& decoder, TPickResult& result) {
     auto parsed = ParseInContextReply(reply);
     for (const auto& text : parsed.Texts) decoder.Add(text, psInApp, result.Strings(), u'&');

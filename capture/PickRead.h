@@ -33,6 +33,11 @@ std::unique_ptr<TPickResult> ReadPick(TPickKind kind, TPickPoint point, bool oth
 // The five texts of one element, in the reader's order, with the WPF access-key rule.
 void AddElementStrings(TPickElement& element, const TPickDecoder& decoder, TPickResult& result);
 
+// One element of reveal's UI Automation search, read as a pick reads the element at a point: its
+// five texts with the WPF rule, its own text and its rectangle. Its ancestors are elements of the
+// same search, so none is walked here.
+TRevealElement RevealElementOf(TPickElement& element, const TPickDecoder& decoder);
+
 // Turns an accepted in-context reply into strings; true when it gave at least one, in which case
 // the result's Rect becomes the reported rectangle.
 bool AddInAppReply(std::span<const std::uint8_t> reply, const TPickDecoder& decoder, TPickResult& result);

@@ -223,6 +223,37 @@ TEST_F(PickReadTest, UnderscoreIsAnAccessKeyOnlyInWpfAndNeverInTheValue) {
     }
 }
 
+TEST_F(PickReadTest, RevealReadsAnElementAsAPickDoesWithoutItsAncestors) {
+    TPickDecoder decoder(DefaultZeroWidthCharacters);
+    struct Case {
+        const char* what;
+        std::map<TPickProperty, std::u16string> props;
+        Strings strings;
+        std::u16string text;
+        TPickTextSource source;
+    } cases[] = {
+        {"ids in the name and the help text", {{PickNameProperty, u"Open" + Id(1)}, {PickHelpTextProperty, u"Tip" + Id(3)}},
+         {{1, u"Open", psName}, {3, u"Tip", psHelpText}}, u"Open", psName},
+        {"WPF's access key", {{PickFrameworkIdProperty, u"WPF"}, {PickNameProperty, u"_Save" + Id(4)}},
+         {{4, u"Save", psName}}, u"_Save", psName},
+        {"an id in the value alone", {{PickNameProperty, u"Field"}, {PickValueProperty, u"Typed" + Id(5)}},
+         {{5, u"Typed", psValue}}, u"Field", psValue},
+        {"no id: the value when there is no name", {{PickValueProperty, u"Only value"}}, {}, u"Only value", psName},
+    };
+    for (const auto& c : cases) {
+        Tree = {};
+        Tree.Chain(1);
+        Tree.Nodes[0].Props[PickNameProperty] = u"Parent" + Id(9);
+        Tree.Nodes[1].Props = c.props;
+        FakeElement element(Tree, 1);
+        auto revealed = RevealElementOf(element, decoder);
+        EXPECT_EQ(revealed.Strings, c.strings) << c.what;
+        EXPECT_EQ(revealed.Text, c.text) << c.what;
+        EXPECT_EQ(revealed.Source, c.source) << c.what;
+        EXPECT_EQ(revealed.Rect, Tree.Nodes[1].Rect) << c.what;
+    }
+}
+
 TEST_F(PickReadTest, InAppReplyComesFirstAndFallsBackWhenItHasNoIds) {
     int leaf = Tree.Chain(1);
     Tree.Nodes[leaf].Props[PickNameProperty] = u"Name" + Id(8);

@@ -43,7 +43,9 @@ bool IsProcessElevated(DWORD processId) {
 
 TPickTextReader::TPickTextReader() {
     try {
-        FSource = std::make_unique<TUiAutomationSource>();
+        auto automation = std::make_unique<TUiAutomationSource>();
+        FAutomationSource = automation.get();
+        FSource = std::move(automation);
         FUsesUiAutomation = true;
     } catch (const EError&) {
         // Without UI Automation, clicks would be swallowed and never answered: read windows instead.

@@ -9,6 +9,7 @@
 #include "PickCharsTable.h"
 #include "PickRead.h"
 #include "PickReaderThread.h"
+#include "UiAutomationSource.h"
 #include "WindowElementSource.h"
 
 class TPickTextReader : public TPickReaderInterface, private TPickReadSystem {
@@ -39,6 +40,8 @@ private:
     std::unique_ptr<TPickElementSource> FSource;
     // FSource when it is the window-based one, else null.
     TWindowElementSource* FWindowSource = nullptr;
+    // FSource when it is UI Automation, else null.
+    TUiAutomationSource* FAutomationSource = nullptr;
     bool FUsesUiAutomation = false;
     TPickCharsTable FChars;
     TInContextReplyState FReplyState;

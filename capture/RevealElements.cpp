@@ -31,7 +31,7 @@ bool TRevealList::Add(TRevealElement element) {
     auto same = std::find_if(FElements.begin(), FElements.end(),
                              [&](const TRevealElement& listed) { return listed.Rect == element.Rect; });
     if (same != FElements.end()) {
-        bool replaces = element.Source == psInApp && element.HasId() && same->Source != psInApp;
+        bool replaces = element.HasId() && (!same->HasId() || (element.Source == psInApp && same->Source != psInApp));
         if (!replaces) return false;
         *same = std::move(element);
         return true;

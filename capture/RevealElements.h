@@ -26,9 +26,11 @@ public:
     explicit TRevealList(TPickRect window = {}, std::size_t cap = RevealMaxElements) : FWindow(window), FCap(cap) {}
 
     // Adds a text. Its rectangle is clipped to the window; an element outside it, or without a
-    // text, is dropped. At a rectangle already listed, the application's own report with ids
-    // replaces what the windows gave (a pick asks the application first); anything else there is
-    // the same text seen twice and is dropped. False when nothing was added or replaced.
+    // text, is dropped. At a rectangle already listed, as a pick there would: the application's own
+    // report with ids replaces what the other sources gave (a pick asks the application first),
+    // and a text with ids replaces one without (a pick goes on to the next source when the first
+    // had none); anything else there is the same text seen twice and is dropped. False when
+    // nothing was added or replaced.
     bool Add(TRevealElement element);
 
     TPickRect Window() const { return FWindow; }

@@ -46,6 +46,26 @@ TEST(RevealList, MergesTheSourcesOfOnePlace) {
     EXPECT_EQ(list.WithId(), 2u);
 }
 
+TEST(RevealList, AgreesWithAPickWhereUiAutomationAndAWindowShowTheSamePlace) {
+    const TPickRect button{120, 120, 240, 150};
+    struct Step {
+        const char* what;
+        TRevealElement element;
+        bool added;
+    } steps[] = {
+        {"UI Automation's element without an id", Element(button, u"Save", {}, psName), true},
+        {"the window's text without an id is the same text", Element(button, u"Save"), false},
+        {"the window's text with an id replaces it", Element(button, u"Save", {701}), true},
+        {"UI Automation's element with an id adds nothing then", Element(button, u"Save", {702}, psName), false},
+        {"the application's report with ids still replaces both", Element(button, u"Save", {703}, psInApp), true},
+    };
+    TRevealList list(Window);
+    for (auto& step : steps) EXPECT_EQ(list.Add(step.element), step.added) << step.what;
+    ASSERT_EQ(list.Elements().size(), 1u);
+    EXPECT_EQ(list.Elements()[0].Strings.at(0).Id, 703);
+    EXPECT_EQ(list.Found(), 1u);
+}
+
 TEST(RevealList, ClipsToTheWindowAndCoversPoints) {
     TRevealList list(Window);
     ASSERT_TRUE(list.Add(Element({50, 380, 150, 450}, u"Partly outside", {7})));

@@ -1,10 +1,12 @@
 // Reveal's read on the reader thread: every text of one top-level window, from the same sources a
-// pick reads (the window texts of its child windows, and the in-context application's report),
-// within the same time-outs. Nothing of the application's memory is read.
+// pick reads (UI Automation, the window texts of its child windows, and the in-context
+// application's report), within the same time-outs. Nothing of the application's memory is read.
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "InContextRecord.h"
+#include "PickRead.h"
 #include "PickTextReader.h"
 #include "RevealElements.h"
 #include "Utf.h"
@@ -100,10 +102,30 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
     TRevealList& list = result.Revealed;
     bool timedOut = false;
 
+    std::vector<TPickPoint> asks;
+
+    // UI Automation: the window's descendants with their texts and rectangles in one cached
+    // request, bounded by the transaction time-out the source sets; the elements are read from
+    // the cache, with no further call to the application.
+    if (FAutomationSource) {
+        try {
+            FAutomationSource->VisitDescendants(root, [&](TPickElement& found) {
+                TRevealElement element = RevealElementOf(found, decoder);
+                // The application is asked where the element gave no id, as a pick there would.
+                const bool ask = !element.HasId() && !element.Text.empty();
+                const TPickPoint centre = Center(Intersect(element.Rect, list.Window()));
+                if (list.Add(std::move(element)) && ask) asks.push_back(centre);
+            });
+        } catch (const EPickTimeout&) {
+            timedOut = true;
+        } catch (const EError&) {
+            // A window UI Automation cannot search still has its other sources.
+        }
+    }
+
     // The window-based source: the window's caption and each visible child window's text.
     std::vector<HWND> windows{root};
     EnumChildWindows(root, CollectChild, reinterpret_cast<LPARAM>(&windows));
-    std::vector<TPickPoint> asks;
     for (HWND window : windows) {
         if (!IsWindowVisible(window)) continue;
         RECT rect{};
@@ -118,8 +140,11 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
             timedOut = true;
         decoder.Add(FromWide(text), psWindowText, element.Strings, u'&');
         element.Text = JoinCleaned({FromWide(text)});
-        // The application is asked where the window gave no id, as a pick there would.
-        if (window != root && !element.HasId()) asks.push_back(Center(element.Rect));
+        // The application is asked where the window gave no id, as a pick there would, once for
+        // a place that UI Automation's element already asks about.
+        const TPickPoint centre = Center(element.Rect);
+        if (window != root && !element.HasId() && std::find(asks.begin(), asks.end(), centre) == asks.end())
+            asks.push_back(centre);
         list.Add(std::move(element));
     }
 

@@ -32,6 +32,20 @@ struct TReferenceType<T*> {
     template <>                  \
     struct TReferenceType<ours::name> { using type = ::name; };
 
+// Enumerations are distinct types on each side; their values are checked below.
+template <>
+struct TReferenceType<ours::TreeScope> { using type = ::TreeScope; };
+template <>
+struct TReferenceType<ours::AutomationElementMode> { using type = ::AutomationElementMode; };
+#define TAGGLEAN_SAME_VALUE(name) static_cast<int>(ours::name) == static_cast<int>(::name)
+static_assert(sizeof(ours::TreeScope) == sizeof(::TreeScope) && TAGGLEAN_SAME_VALUE(TreeScope_Element) &&
+              TAGGLEAN_SAME_VALUE(TreeScope_Children) && TAGGLEAN_SAME_VALUE(TreeScope_Descendants));
+static_assert(sizeof(ours::AutomationElementMode) == sizeof(::AutomationElementMode) &&
+              TAGGLEAN_SAME_VALUE(AutomationElementMode_None) && TAGGLEAN_SAME_VALUE(AutomationElementMode_Full));
+
+TAGGLEAN_INTERFACE(IUIAutomationCondition)
+TAGGLEAN_INTERFACE(IUIAutomationCacheRequest)
+TAGGLEAN_INTERFACE(IUIAutomationElementArray)
 TAGGLEAN_INTERFACE(IUIAutomationTreeWalker)
 TAGGLEAN_INTERFACE(IUIAutomationElement)
 TAGGLEAN_INTERFACE(IUIAutomation)
@@ -51,12 +65,22 @@ struct TSignature<Result (STDMETHODCALLTYPE Class::*)(Parameters...)> {
                                  TSignature<decltype(&::interface::method)>::Reference>,                  \
                   #interface "::" #method " differs from uiautomationclient.idl");
 
+TAGGLEAN_METHOD(IUIAutomationCacheRequest, AddProperty)
+TAGGLEAN_METHOD(IUIAutomationCacheRequest, put_TreeScope)
+TAGGLEAN_METHOD(IUIAutomationCacheRequest, put_AutomationElementMode)
+TAGGLEAN_METHOD(IUIAutomationElementArray, get_Length)
+TAGGLEAN_METHOD(IUIAutomationElementArray, GetElement)
 TAGGLEAN_METHOD(IUIAutomationTreeWalker, GetParentElement)
+TAGGLEAN_METHOD(IUIAutomationElement, FindAllBuildCache)
 TAGGLEAN_METHOD(IUIAutomationElement, GetCurrentPropertyValue)
+TAGGLEAN_METHOD(IUIAutomationElement, GetCachedPropertyValue)
 TAGGLEAN_METHOD(IUIAutomationElement, get_CurrentProcessId)
 TAGGLEAN_METHOD(IUIAutomationElement, get_CurrentBoundingRectangle)
+TAGGLEAN_METHOD(IUIAutomation, ElementFromHandle)
 TAGGLEAN_METHOD(IUIAutomation, ElementFromPoint)
 TAGGLEAN_METHOD(IUIAutomation, get_RawViewWalker)
+TAGGLEAN_METHOD(IUIAutomation, CreateCacheRequest)
+TAGGLEAN_METHOD(IUIAutomation, CreateTrueCondition)
 TAGGLEAN_METHOD(IUIAutomation2, put_ConnectionTimeout)
 TAGGLEAN_METHOD(IUIAutomation2, put_TransactionTimeout)
 

@@ -13,6 +13,31 @@
 
 struct IUIAutomationElement;
 
+// Where a search looks, from the element it is asked of.
+enum TreeScope { TreeScope_Element = 0x1, TreeScope_Children = 0x2, TreeScope_Descendants = 0x4 };
+// Whether found elements keep a live reference to the provider or hold cached values only.
+enum AutomationElementMode { AutomationElementMode_None = 0x0, AutomationElementMode_Full = 0x1 };
+
+// Nothing is called on a condition: it only passes from the automation object to a search.
+struct IUIAutomationCondition : public IUnknown {};
+
+struct IUIAutomationCacheRequest : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE AddProperty(int propertyId) = 0;
+    TAGGLEAN_UIA_UNUSED(AddPattern)
+    TAGGLEAN_UIA_UNUSED(Clone)
+    TAGGLEAN_UIA_UNUSED(get_TreeScope)
+    virtual HRESULT STDMETHODCALLTYPE put_TreeScope(TreeScope scope) = 0;
+    TAGGLEAN_UIA_UNUSED(get_TreeFilter)
+    TAGGLEAN_UIA_UNUSED(put_TreeFilter)
+    TAGGLEAN_UIA_UNUSED(get_AutomationElementMode)
+    virtual HRESULT STDMETHODCALLTYPE put_AutomationElementMode(AutomationElementMode mode) = 0;
+};
+
+struct IUIAutomationElementArray : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_Length(int* length) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetElement(int index, IUIAutomationElement** element) = 0;
+};
+
 struct IUIAutomationTreeWalker : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetParentElement(IUIAutomationElement* element, IUIAutomationElement** parent) = 0;
 };
@@ -23,11 +48,13 @@ struct IUIAutomationElement : public IUnknown {
     TAGGLEAN_UIA_UNUSED(FindFirst)
     TAGGLEAN_UIA_UNUSED(FindAll)
     TAGGLEAN_UIA_UNUSED(FindFirstBuildCache)
-    TAGGLEAN_UIA_UNUSED(FindAllBuildCache)
+    virtual HRESULT STDMETHODCALLTYPE FindAllBuildCache(TreeScope scope, IUIAutomationCondition* condition,
+                                                        IUIAutomationCacheRequest* cacheRequest,
+                                                        IUIAutomationElementArray** found) = 0;
     TAGGLEAN_UIA_UNUSED(BuildUpdatedCache)
     virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(int propertyId, VARIANT* value) = 0;
     TAGGLEAN_UIA_UNUSED(GetCurrentPropertyValueEx)
-    TAGGLEAN_UIA_UNUSED(GetCachedPropertyValue)
+    virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValue(int propertyId, VARIANT* value) = 0;
     TAGGLEAN_UIA_UNUSED(GetCachedPropertyValueEx)
     TAGGLEAN_UIA_UNUSED(GetCurrentPatternAs)
     TAGGLEAN_UIA_UNUSED(GetCachedPatternAs)
@@ -65,7 +92,7 @@ struct IUIAutomation : public IUnknown {
     TAGGLEAN_UIA_UNUSED(CompareElements)
     TAGGLEAN_UIA_UNUSED(CompareRuntimeIds)
     TAGGLEAN_UIA_UNUSED(GetRootElement)
-    TAGGLEAN_UIA_UNUSED(ElementFromHandle)
+    virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(void* window, IUIAutomationElement** element) = 0;
     virtual HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT point, IUIAutomationElement** element) = 0;
     TAGGLEAN_UIA_UNUSED(GetFocusedElement)
     TAGGLEAN_UIA_UNUSED(GetRootElementBuildCache)
@@ -80,8 +107,8 @@ struct IUIAutomation : public IUnknown {
     TAGGLEAN_UIA_UNUSED(get_RawViewCondition)
     TAGGLEAN_UIA_UNUSED(get_ControlViewCondition)
     TAGGLEAN_UIA_UNUSED(get_ContentViewCondition)
-    TAGGLEAN_UIA_UNUSED(CreateCacheRequest)
-    TAGGLEAN_UIA_UNUSED(CreateTrueCondition)
+    virtual HRESULT STDMETHODCALLTYPE CreateCacheRequest(IUIAutomationCacheRequest** request) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateTrueCondition(IUIAutomationCondition** condition) = 0;
     TAGGLEAN_UIA_UNUSED(CreateFalseCondition)
     TAGGLEAN_UIA_UNUSED(CreatePropertyCondition)
     TAGGLEAN_UIA_UNUSED(CreatePropertyConditionEx)

@@ -29,14 +29,18 @@ TEST(UiAutomationDeclarations, SlotsFollowTheReferenceOrder) {
         const char* name;
         const char* base;
         bool complete;  // a base of another declared interface needs every slot
-    } cases[] = {{"IUIAutomationTreeWalker", "IUnknown", false},
+    } cases[] = {{"IUIAutomationCondition", "IUnknown", true},
+                 {"IUIAutomationCacheRequest", "IUnknown", false},
+                 {"IUIAutomationElementArray", "IUnknown", true},
+                 {"IUIAutomationTreeWalker", "IUnknown", false},
                  {"IUIAutomationElement", "IUnknown", false},
                  {"IUIAutomation", "IUnknown", true},
                  {"IUIAutomation2", "IUIAutomation", false}};
     for (const auto& c : cases) {
         auto reference = ReferenceMethods(idl, c.name, c.base);
         auto declared = DeclaredSlots(header, c.name, c.base);
-        ASSERT_FALSE(declared.empty()) << c.name;
+        // A condition declares no method, as the reference; every other interface at least one.
+        ASSERT_TRUE(!declared.empty() || c.complete) << c.name;
         ASSERT_LE(declared.size(), reference.size()) << c.name;
         if (c.complete) EXPECT_EQ(declared.size(), reference.size()) << c.name;
         reference.resize(declared.size());

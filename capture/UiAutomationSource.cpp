@@ -48,6 +48,57 @@ private:
     IUIAutomationTreeWalker* FWalker;  // owned by the source, which outlives every read
 };
 
+constexpr int BoundingRectangleProperty = 30001;
+// The five texts a pick reads, and the framework that decides WPF's access key.
+constexpr TPickProperty CachedProperties[] = {PickNameProperty,       PickValueProperty,
+                                              PickHelpTextProperty,   PickLegacyNameProperty,
+                                              PickLegacyDescriptionProperty, PickFrameworkIdProperty};
+
+// An element of a cached search; it holds no reference to the application's provider.
+class TCachedElement : public TPickElement {
+public:
+    explicit TCachedElement(IUIAutomationElement* element) : FElement(element) {}
+
+    std::uint32_t ProcessId() override { return 0; }
+
+    std::u16string GetString(TPickProperty property) override {
+        VARIANT value;
+        VariantInit(&value);
+        std::u16string text;
+        if (SUCCEEDED(FElement->GetCachedPropertyValue(property, &value)) && value.vt == VT_BSTR && value.bstrVal)
+            text = FromWide(std::wstring_view(value.bstrVal, SysStringLen(value.bstrVal)));
+        VariantClear(&value);
+        return text;
+    }
+
+    // The property is left, top, width and height as four doubles.
+    TPickRect GetRect() override {
+        VARIANT value;
+        VariantInit(&value);
+        TPickRect rect;
+        if (SUCCEEDED(FElement->GetCachedPropertyValue(BoundingRectangleProperty, &value)) &&
+            value.vt == (VT_ARRAY | VT_R8) && value.parray && SafeArrayGetDim(value.parray) == 1) {
+            LONG low = 0, high = -1;
+            double* corners = nullptr;
+            if (SUCCEEDED(SafeArrayGetLBound(value.parray, 1, &low)) &&
+                SUCCEEDED(SafeArrayGetUBound(value.parray, 1, &high)) && high - low + 1 == 4 &&
+                SUCCEEDED(SafeArrayAccessData(value.parray, reinterpret_cast<void**>(&corners)))) {
+                // Clamped, so that no provider's value can overflow the conversion.
+                auto at = [](double v) { return static_cast<std::int32_t>(!(v > -2e9) ? -2e9 : v > 2e9 ? 2e9 : v); };
+                rect = {at(corners[0]), at(corners[1]), at(corners[0] + corners[2]), at(corners[1] + corners[3])};
+                SafeArrayUnaccessData(value.parray);
+            }
+        }
+        VariantClear(&value);
+        return rect;
+    }
+
+    std::unique_ptr<TPickElement> Parent() override { return nullptr; }
+
+private:
+    IUIAutomationElement* FElement;  // held by the search's array for the visit
+};
+
 }  // namespace
 
 void CheckUia(HRESULT hr) {
@@ -85,4 +136,29 @@ std::unique_ptr<TPickElement> TUiAutomationSource::ElementFromPoint(TPickPoint p
     ComPtr<IUIAutomationElement> element;
     if (FAILED(FAutomation->ElementFromPoint({point.X, point.Y}, element.GetAddressOf())) || !element) return nullptr;
     return std::make_unique<TUiAutomationElement>(std::move(element), FWalker.Get());
+}
+
+void TUiAutomationSource::VisitDescendants(HWND window, const std::function<void(TPickElement&)>& visit) {
+    ComPtr<IUIAutomationElement> root;
+    CheckUia(FAutomation->ElementFromHandle(window, root.GetAddressOf()));
+    if (!root) return;
+    ComPtr<IUIAutomationCacheRequest> request;
+    CheckUia(FAutomation->CreateCacheRequest(request.GetAddressOf()));
+    for (TPickProperty property : CachedProperties) CheckUia(request->AddProperty(property));
+    CheckUia(request->AddProperty(BoundingRectangleProperty));
+    CheckUia(request->put_TreeScope(TreeScope_Element));
+    // Cached values only: nothing of the search keeps the application's providers alive.
+    CheckUia(request->put_AutomationElementMode(AutomationElementMode_None));
+    ComPtr<IUIAutomationCondition> everything;
+    CheckUia(FAutomation->CreateTrueCondition(everything.GetAddressOf()));
+    ComPtr<IUIAutomationElementArray> found;
+    CheckUia(root->FindAllBuildCache(TreeScope_Descendants, everything.Get(), request.Get(), found.GetAddressOf()));
+    int length = 0;
+    if (!found || FAILED(found->get_Length(&length))) return;
+    for (int i = 0; i < length; ++i) {
+        ComPtr<IUIAutomationElement> element;
+        if (FAILED(found->GetElement(i, element.GetAddressOf())) || !element) continue;
+        TCachedElement cached(element.Get());
+        visit(cached);
+    }
 }

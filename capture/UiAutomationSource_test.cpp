@@ -1,5 +1,6 @@
 // The UI Automation source over test doubles of the COM interfaces, since Wine registers no UI
-// Automation: property values, failures and time-outs, the parent walk and the time-outs set.
+// Automation: property values, failures and time-outs, the parent walk, the time-outs set, and
+// reveal's cached search of a window's descendants.
 #include "UiAutomationSource.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "PickRead.h"
 
@@ -53,8 +56,34 @@ public:
     RECT Rect{1, 2, 3, 4};
     ComPtr<TFakeElement> Parent;
 
+    int CurrentCalls = 0;
+    std::set<int> CachedProperties;  // what the search that found this element cached
+    std::vector<ComPtr<TFakeElement>> Descendants;
+    HRESULT FindResult = S_OK;
+    TreeScope FoundScope{};
+
+    HRESULT STDMETHODCALLTYPE FindAllBuildCache(TreeScope scope, IUIAutomationCondition* condition,
+                                                IUIAutomationCacheRequest* request,
+                                                IUIAutomationElementArray** found) override;
+    HRESULT STDMETHODCALLTYPE GetCachedPropertyValue(int propertyId, VARIANT* value) override {
+        VariantInit(value);
+        if (!CachedProperties.count(propertyId)) return E_INVALIDARG;
+        if (propertyId != 30001) return Value(propertyId, value);
+        SAFEARRAY* corners = SafeArrayCreateVector(VT_R8, 0, 4);
+        double* data = nullptr;
+        SafeArrayAccessData(corners, reinterpret_cast<void**>(&data));
+        data[0] = Rect.left, data[1] = Rect.top, data[2] = Rect.right - Rect.left, data[3] = Rect.bottom - Rect.top;
+        SafeArrayUnaccessData(corners);
+        value->vt = VT_ARRAY | VT_R8;
+        value->parray = corners;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(int propertyId, VARIANT* value) override {
         VariantInit(value);
+        ++CurrentCalls;
+        return Value(propertyId, value);
+    }
+    HRESULT Value(int propertyId, VARIANT* value) {
         if (Failures.count(propertyId)) return Failures[propertyId];
         if (Numbers.count(propertyId)) {
             value->vt = VT_I4;
@@ -66,6 +95,7 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_CurrentProcessId(int* processId) override {
+        ++CurrentCalls;
         *processId = ProcessId;
         return ProcessIdResult;
     }
@@ -79,6 +109,61 @@ ComPtr<TFakeElement> NewElement() {
     ComPtr<TFakeElement> element;
     element.Attach(new TFakeElement);
     return element;
+}
+
+class TFakeCacheRequest : public TFakeUnknown<IUIAutomationCacheRequest> {
+public:
+    std::set<int> Properties;
+    TreeScope Scope = TreeScope_Element;
+    AutomationElementMode Mode = AutomationElementMode_Full;
+
+    HRESULT STDMETHODCALLTYPE AddProperty(int propertyId) override {
+        Properties.insert(propertyId);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_TreeScope(TreeScope scope) override {
+        Scope = scope;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_AutomationElementMode(AutomationElementMode mode) override {
+        Mode = mode;
+        return S_OK;
+    }
+};
+
+class TFakeCondition : public TFakeUnknown<IUIAutomationCondition> {};
+
+class TFakeArray : public TFakeUnknown<IUIAutomationElementArray> {
+public:
+    std::vector<ComPtr<TFakeElement>> Elements;
+
+    HRESULT STDMETHODCALLTYPE get_Length(int* length) override {
+        *length = static_cast<int>(Elements.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetElement(int index, IUIAutomationElement** element) override {
+        *element = Elements.at(static_cast<size_t>(index)).Get();
+        (*element)->AddRef();
+        return S_OK;
+    }
+};
+
+// The found elements answer from what the request cached, for an element's own scope only.
+HRESULT TFakeElement::FindAllBuildCache(TreeScope scope, IUIAutomationCondition* condition,
+                                        IUIAutomationCacheRequest* request, IUIAutomationElementArray** found) {
+    *found = nullptr;
+    FoundScope = scope;
+    if (FAILED(FindResult)) return FindResult;
+    auto* cache = static_cast<TFakeCacheRequest*>(request);
+    if (!condition || cache->Scope != TreeScope_Element || cache->Mode != AutomationElementMode_None)
+        return E_INVALIDARG;
+    auto* array = new TFakeArray;
+    for (const auto& descendant : Descendants) {
+        descendant->CachedProperties = cache->Properties;
+        array->Elements.push_back(descendant);
+    }
+    *found = array;
+    return S_OK;
 }
 
 class TFakeWalker : public TFakeUnknown<IUIAutomationTreeWalker> {
@@ -96,6 +181,8 @@ class TFakeAutomation : public TFakeUnknown<IUIAutomation2> {
 public:
     bool OffersAutomation2 = true;
     ComPtr<TFakeElement> AtPoint;
+    ComPtr<TFakeElement> Window;
+    HWND AskedWindow = nullptr;
     POINT AskedPoint{};
     DWORD ConnectionTimeout = 0;
     DWORD TransactionTimeout = 0;
@@ -105,6 +192,21 @@ public:
         *element = AtPoint.Get();
         if (!*element) return E_FAIL;
         (*element)->AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ElementFromHandle(void* window, IUIAutomationElement** element) override {
+        AskedWindow = static_cast<HWND>(window);
+        *element = Window.Get();
+        if (!*element) return E_INVALIDARG;
+        (*element)->AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateCacheRequest(IUIAutomationCacheRequest** request) override {
+        *request = new TFakeCacheRequest;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateTrueCondition(IUIAutomationCondition** condition) override {
+        *condition = new TFakeCondition;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_RawViewWalker(IUIAutomationTreeWalker** walker) override {
@@ -209,6 +311,41 @@ TEST_F(UiAutomationSourceTest, FailuresBecomeReasons) {
             EXPECT_FALSE(result->Message.empty()) << c.what;
         }
     }
+}
+
+TEST_F(UiAutomationSourceTest, RevealReadsEveryDescendantFromOneCachedSearch) {
+    Automation->Window = NewElement();
+    auto named = NewElement();
+    auto text = u"Save" + Id(21);
+    named->Strings = {{PickNameProperty, std::wstring(text.begin(), text.end())}};
+    named->Rect = {-30, 10, 70, 34};
+    auto plain = NewElement();
+    plain->Strings = {{PickValueProperty, L"Typed"}, {PickFrameworkIdProperty, L"Win32"}};
+    plain->Rect = {0, 40, 200, 64};
+    Automation->Window->Descendants = {named, plain};
+
+    TUiAutomationSource source(Automation);
+    std::vector<TRevealElement> found;
+    TPickDecoder decoder(DefaultZeroWidthCharacters);
+    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1234));
+    source.VisitDescendants(window, [&](TPickElement& element) { found.push_back(RevealElementOf(element, decoder)); });
+
+    EXPECT_EQ(Automation->AskedWindow, window);
+    EXPECT_EQ(Automation->Window->FoundScope, TreeScope_Descendants);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].Strings, (std::vector<TPickString>{{21, u"Save", psName}}));
+    EXPECT_EQ(found[0].Rect, (TPickRect{-30, 10, 70, 34}));
+    EXPECT_EQ(found[1].Text, u"Typed");
+    EXPECT_EQ(found[1].Rect, (TPickRect{0, 40, 200, 64}));
+    // Every text came from the cache: no element was asked again.
+    EXPECT_EQ(named->CurrentCalls + plain->CurrentCalls, 0);
+
+    Automation->Window->FindResult = static_cast<HRESULT>(UIA_E_TIMEOUT_CODE);
+    EXPECT_THROW(source.VisitDescendants(window, [](TPickElement&) {}), EPickTimeout);
+    Automation->Window->FindResult = E_ACCESSDENIED;
+    EXPECT_THROW(source.VisitDescendants(window, [](TPickElement&) {}), EPickCallFailed);
+    Automation->Window = nullptr;
+    EXPECT_THROW(source.VisitDescendants(window, [](TPickElement&) {}), EPickCallFailed);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Measures the 64-bit picker as its users feel it, each figure beside two floors taken in the same
 run under the same Wine: one that does the same necessary work as the picker in the least way, and
-a bare one for reference. Pick latency to the desktop tool, move-to-frame and click-to-frame,
-footprint, idle cost, a soak, and the round trips to other processes per read and per pick, counted
-by the counting builds (testapps/RoundTrips). Prints the tables. Not a test: nothing here passes or
-fails.
+a bare one for reference. Pick latency to the desktop tool, move-to-frame and click-to-frame, the
+reveal of a window with 200 texts, footprint, idle cost, a soak, and the round trips to other
+processes per read and per pick, counted by the counting builds (testapps/RoundTrips). Prints the
+tables. Not a test: nothing here passes or fails.
   measure.py [--picks N] [--idle-seconds S] [--soak N] [--counted-steps N]"""
 import argparse
 import os
@@ -19,12 +19,16 @@ sys.path.insert(0, str(ROOT / 'tests' / 'e2e'))
 from measure_support import (Driver, counters, cpu_ticks, median_p95, sample_app, start_picker, stop,  # noqa: E402
                              unix_pid, wakeups)
 from picker_support import CMD_PICKING, MAIN_CLASS, WM_COMMAND, WindowTool, write_settings  # noqa: E402
+from reveal_support import focus_at  # noqa: E402
 from winetest import Session, wait_until, windows_path  # noqa: E402
 
 BUILD = ROOT / 'build' / 'win64'
 TESTAPPS = BUILD / 'testapps'
 BLOCKS = 4
 HIGHLIGHT, FLOOR_FRAME = 'TaggleanHighlight', 'TaggleanFloorFrame'
+REVEAL, FLOOR_REVEAL = 'TaggleanReveal', 'TaggleanFloorReveal'
+REVEAL_TEXTS = 200
+REVEAL_WITHIN_MS = 200
 FRAME_CLASS = object()  # the frame window of whichever side runs
 PICKER = 'picker'
 ROUND_TRIPS = ('incontext', 'text', 'copydata', 'send', 'post', 'region', 'filename', 'open')  # RoundTripCounts.h
@@ -173,7 +177,8 @@ def main():
             notes.append('pick latency: no pick reached the stand-in; this build opens no string in the desktop tool')
         toggle_picking(tool)
 
-        # Soak: counters at the start, every 250 picks and at the end.
+        # Soak: counters at the start, every 250 picks and at the end; a reveal of the application's
+        # window by the hotkey for each 10 picks.
         done = 0
         soak_rows.append((0, counters(session, BUILD, 'Tagglean.exe')))
         while done < args.soak:
@@ -181,10 +186,32 @@ def main():
             stuck = driver.soak(count, done, with_id, without_id, several)
             if stuck:
                 notes.append(f'soak: {len(stuck)} strings menu(s) did not close with Escape')
+            focus_at(session, with_id)
+            failed = driver.reveals(max(1, count // 10), with_id)
+            if failed:
+                notes.append(f'soak: {len(failed)} reveal(s) whose frames did not show or go')
             done += count
             time.sleep(1.5)  # the last pick's frame, notice and desktop open finish first
             soak_rows.append((done, counters(session, BUILD, 'Tagglean.exe')))
         stop(picker)
+
+        # Reveal: all frames of a window with 200 texts, from the hotkey's press. Picker and floor
+        # both own Ctrl+Alt+R, so each runs only in its turns; the first reveal of a turn makes
+        # what a program keeps (fonts, the frames' window's surface) and is not counted.
+        texts_app = sample_app(session, BUILD, 3600, '--texts', REVEAL_TEXTS, '--at', 100, 100)
+        texts_point = texts_app.center(f'text{REVEAL_TEXTS // 2 - 4}')
+        reveal_sides = ['FloorReveal.exe', PICKER]
+        reveals = {side: [] for side in reveal_sides}
+        reveal_steps = max(2, per_block // 2)
+        for block in range(BLOCKS):
+            for side in (reveal_sides if block % 2 == 0 else reveal_sides[::-1]):
+                process = (start_picker(session, BUILD, seconds=3600) if side == PICKER
+                           else session.start(TESTAPPS / side, seconds=3600))
+                time.sleep(1.5)
+                focus_at(session, texts_point)
+                reveals[side] += driver.times('reveal', reveal_steps + 1, *texts_point,
+                                              REVEAL if side == PICKER else FLOOR_REVEAL)[1:]
+                stop(process)
 
         # Round trips: the counting builds, one at a time, over the same steps. Counts, not times.
         steps = max(2, args.counted_steps)
@@ -223,6 +250,13 @@ def main():
                         ('1.5x', '2x'), ('2x', '-'))
     rows += timing_rows('click-to-frame', clicks[PICKER], clicks[frame_floors[0]], clicks[frame_floors[1]],
                         ('1.5x', '2x'), ('2x', '-'))
+    reveal_rows = timing_rows(f'reveal, {REVEAL_TEXTS} texts', reveals[PICKER], reveals[reveal_sides[0]], [],
+                              ('2x', '2x'), ('-', '-'))
+    rows += [row[:5] + ('-', '-', '-') for row in reveal_rows]
+    reveal_p95 = median_p95(reveals[PICKER])[1]
+    if reveal_p95 is not None:
+        notes.append(f"reveal of {REVEAL_TEXTS} texts: p95 {reveal_p95:.2f} ms against {REVEAL_WITHIN_MS} ms: "
+                     f"{'met' if reveal_p95 <= REVEAL_WITHIN_MS else 'missed'}")
     mb = 1024 * 1024
     picker_rest, threads_rest, tray_rest = (at_rest[exe] for exe in ['Tagglean.exe'] + trays)
     for key, name, target, bare_target in (('private', 'private bytes at rest', '1.25x', '1.5x'),
@@ -253,6 +287,7 @@ def main():
         print(f"{'':<{trip_width}}floor:  {floored}")
         print(f"{'':<{trip_width}}bare:   {bare}")
     print()
+    print('soak: a reveal each 10 picks')
     print(f"{'soak picks':<12}{'GDI':>6}{'USER':>6}{'handles':>9}{'private MB':>12}{'working MB':>12}")
     for picks, c in soak_rows:
         print(f"{picks:<12}{c['gdi']:>6}{c['user']:>6}{c['handles']:>9}{c['private'] / mb:>12.2f}{c['working'] / mb:>12.2f}")

@@ -7,6 +7,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
 cmake --preset win64 >/dev/null
 cmake --build build/win64 --target Tagglean SampleApp DesktopStandIn WindowTool ProcessCounters PickDriver \
-  FloorPick FloorFrame FloorTray FloorFrameRead FloorPickWalk FloorTrayThreads \
+  FloorPick FloorFrame FloorTray FloorFrameRead FloorPickWalk FloorTrayThreads FloorReveal \
   TaggleanCounted FloorPickCounted FloorFrameCounted FloorFrameReadCounted FloorPickWalkCounted PickProfile >/dev/null
 exec python3 scripts/measure.py "$@"

@@ -12,6 +12,10 @@
 //       after latency or frames: also reads the round-trip counters of the counting build PROGRAM
 //       (testapps/RoundTrips) before each step and after the last, and prints one line a step,
 //       "trips" and the counts of each kind that the step made
+//   PickDriver reveal N X Y CLASS
+//       N times: brings the top-level window at X Y to the front, presses Ctrl+Alt+R there and waits
+//       until the visible window of CLASS covers the point, prints "frame <microseconds>" from the
+//       press (or "missed"); then Ctrl+Alt+R again, and "reveal-stuck" when the window stays shown
 //   PickDriver soak N FIRST OX OY CX CY SX SY
 //       picks FIRST .. FIRST+N-1 over a text with an id (O), one without (C) and one with several
 //       (S): moves onto O and C, clicks on C and O, and each 100th pick the strings menu at S,
@@ -220,6 +224,46 @@ int Frames(bool moves, int count, POINT first, POINT second, const wchar_t* wind
     return 0;
 }
 
+// Ctrl+Alt+R in the window at the point: Wine delivers a hotkey only while one of its windows has
+// the keyboard. Ctrl goes up before Alt, so the lone Alt release opens no menu. Returns the
+// moment R went down.
+unsigned long long RevealKey(POINT at) {
+    HWND window = WindowFromPoint(at);
+    if (window) SetForegroundWindow(GetAncestor(window, GA_ROOT));
+    Key(VK_CONTROL, true);
+    Key(VK_MENU, true);
+    unsigned long long pressed = MicrosecondsNow();
+    Key('R', true);
+    Key('R', false);
+    Key(VK_CONTROL, false);
+    Key(VK_MENU, false);
+    return pressed;
+}
+
+int Reveals(int count, POINT at, const wchar_t* windowClass) {
+    HWND frames = nullptr;
+    WaitFor([&] { return (frames = FindWindowW(windowClass, nullptr)) != nullptr; }, WaitMs, false);
+    if (!frames) {
+        std::printf("no window %ls\n", windowClass);
+        return 1;
+    }
+    MoveTo(at.x, at.y);
+    Sleep(SettleMs);
+    for (int i = 0; i < count; ++i) {
+        unsigned long long started = RevealKey(at);
+        if (WaitFor([&] { return Covers(frames, at); }, WaitMs, true))
+            std::printf("frame %llu\n", MicrosecondsNow() - started);
+        else
+            std::printf("missed\n");
+        std::fflush(stdout);
+        Sleep(SettleMs);
+        RevealKey(at);
+        if (!WaitFor([&] { return !IsWindowVisible(frames); }, WaitMs, false)) std::printf("reveal-stuck\n");
+        Sleep(SettleMs);
+    }
+    return 0;
+}
+
 bool MenuShown() {
     HWND menu = FindWindowW(L"#32768", nullptr);
     return menu && IsWindowVisible(menu);
@@ -270,6 +314,10 @@ int main(int argc, char** argv) {
         std::wstring windowClass(argv[8], argv[8] + std::strlen(argv[8]));
         return Frames(kind == "move", number(3), {number(4), number(5)}, {number(6), number(7)}, windowClass.c_str(),
                       trips);
+    }
+    if (mode == "reveal" && argc == 6) {
+        std::wstring windowClass(argv[5], argv[5] + std::strlen(argv[5]));
+        return Reveals(number(2), {number(3), number(4)}, windowClass.c_str());
     }
     if (mode == "soak" && argc == 10)
         return Soak(number(2), number(3), {number(4), number(5)}, {number(6), number(7)}, {number(8), number(9)});

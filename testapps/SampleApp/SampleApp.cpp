@@ -2,9 +2,10 @@
 // hidden ids, texts with two and three ids, one without, a label that draws its own text and is
 // reachable only through the in-context protocol, a status text drawn on the main window itself
 // (no window of its own), and a counter whose text changes with each click of Cancel. It prints
-// what it sees on stdout.
+// what it sees on stdout. With --texts N, its window holds N labels with ids instead, tiled over
+// the whole client area (the measured reveal of a window with many texts).
 //   SampleApp [--chars 200C,200D,202C,202D] [--at X Y] [--protocol answer|off|silent|refuse|slow:MS|slow-once:MS]
-//             [--language-module PATH]
+//             [--language-module PATH] [--texts N]
 #include <windows.h>
 
 #include <cstdio>
@@ -111,6 +112,21 @@ bool TextsAt(HWND mainWindow, POINT point, RECT& rect, std::vector<std::wstring>
     return true;
 }
 
+// Labels of 80 by 20 pixels, ten a row, that leave no point of the client area without a window.
+void AddTexts(HWND mainWindow, int count) {
+    constexpr int Width = 80, Height = 20, Columns = 10;
+    const int rows = (count + Columns - 1) / Columns;
+    RECT frame{0, 0, Width * Columns, Height * rows};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(mainWindow, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "text" + std::to_string(i + 1);
+        AddControl(mainWindow, name.c_str(), L"STATIC", WithId((L"Text " + std::to_wstring(i + 1)).c_str(), 1000 + i),
+                   i % Columns * Width, i / Columns * Height, Width, Height);
+    }
+}
+
 TInContextServerOptions ParseProtocol(const std::string& value, bool& enabled) {
     TInContextServerOptions options;
     enabled = value != "off";
@@ -133,7 +149,7 @@ const char* NameOf(HWND window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int x = 100, y = 100;
+    int x = 100, y = 100, texts = 0;
     std::string protocol = "answer";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -143,6 +159,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--at" && i + 2 < argc) {
             x = std::atoi(argv[++i]);
             y = std::atoi(argv[++i]);
+        } else if (arg == "--texts" && i + 1 < argc) {
+            texts = std::atoi(argv[++i]);
         } else if (arg == "--protocol" && i + 1 < argc) {
             protocol = argv[++i];
         } else if (arg == "--language-module" && i + 1 < argc) {
@@ -170,16 +188,20 @@ int main(int argc, char** argv) {
     HWND mainWindow = CreateWindowExW(0, L"TaggleanSampleApp", L"Tagglean Sample", WS_OVERLAPPEDWINDOW, x, y, 480, 300,
                                       nullptr, nullptr, instance, nullptr);
     ControlNames[mainWindow] = "main";
-    AddControl(mainWindow, "open", L"BUTTON", WithId(L"&Open", 501), 20, 20, 120, 30);
-    CancelButton = AddControl(mainWindow, "cancel", L"BUTTON", L"Cancel", 160, 20, 120, 30);
-    AddControl(mainWindow, "name", L"STATIC", WithId(L"Name:", 502), 20, 70, 200, 24);
-    AddControl(mainWindow, "several", L"STATIC", WithId(L"Save", 503) + WithId(L" all files", 504), 20, 110, 260, 24);
-    AddControl(mainWindow, "three", L"STATIC", WithId(L"Copy", 506) + WithId(L" & paste", 507) + WithId(L" here", 508),
-               300, 70, 160, 24);
-    DrawnText = WithId(L"Drawn", 505);
-    DrawnLabel = AddControl(mainWindow, "drawn", L"TaggleanSampleDrawnLabel", L"", 20, 150, 260, 24);
-    Counter = AddControl(mainWindow, "counter", L"STATIC", CounterText(), 300, 110, 160, 24);
-    StatusText = WithId(L"Ready", 510);
+    if (texts > 0) {
+        AddTexts(mainWindow, texts);
+    } else {
+        AddControl(mainWindow, "open", L"BUTTON", WithId(L"&Open", 501), 20, 20, 120, 30);
+        CancelButton = AddControl(mainWindow, "cancel", L"BUTTON", L"Cancel", 160, 20, 120, 30);
+        AddControl(mainWindow, "name", L"STATIC", WithId(L"Name:", 502), 20, 70, 200, 24);
+        AddControl(mainWindow, "several", L"STATIC", WithId(L"Save", 503) + WithId(L" all files", 504), 20, 110, 260, 24);
+        AddControl(mainWindow, "three", L"STATIC", WithId(L"Copy", 506) + WithId(L" & paste", 507) + WithId(L" here", 508),
+                   300, 70, 160, 24);
+        DrawnText = WithId(L"Drawn", 505);
+        DrawnLabel = AddControl(mainWindow, "drawn", L"TaggleanSampleDrawnLabel", L"", 20, 150, 260, 24);
+        Counter = AddControl(mainWindow, "counter", L"STATIC", CounterText(), 300, 110, 160, 24);
+        StatusText = WithId(L"Ready", 510);
+    }
 
     bool serve = true;
     auto options = ParseProtocol(protocol, serve);

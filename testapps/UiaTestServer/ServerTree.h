@@ -1,13 +1,15 @@
 #pragma once
 // The element tree a test describes in a JSON file (TAGGLEAN_UIA_TREE), re-read at every
-// ElementFromPoint so that a test may change it between picks:
-//   {"window": [l, t, r, b], "elements": [
+// ElementFromPoint and ElementFromHandle so that a test may change it between picks:
+//   {"window": [l, t, r, b], "title": "the scene window's title, for tests to find it",
+//    "elements": [
 //      {"name": "label", "parent": "panel", "pid": 1234 | "self", "rect": [l, t, r, b],
 //       "text": "drawn by the scene", "props": {"30005": "a string", "30013": 7},
 //       "fail": {"Property:30005": "0x80004005", "*": "0x80040201"}, "hang": ["Rect"]}, ...]}
 // Elements are listed from back to front: the last one whose rectangle holds a point is the one
-// there. Calls named in "fail" and "hang": ElementFromPoint, ProcessId, Property, Property:<id>,
-// Rect, Parent (GetParentElement of this element), and "*" for every call on the element itself.
+// there; the window element of ElementFromHandle holds them all. Calls named in "fail" and
+// "hang": ElementFromPoint, ProcessId, Property, Property:<id>, Rect, Parent (GetParentElement of
+// this element), and "*" for every call on the element itself.
 #include <windows.h>
 
 #include <memory>

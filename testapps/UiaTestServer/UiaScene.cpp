@@ -68,8 +68,11 @@ int main(int argc, char** argv) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"TaggleanUiaScene";
     RegisterClassExW(&windowClass);
-    // No title: whatever the picker finds comes through UI Automation, not from the window text.
-    HWND hwnd = CreateWindowExW(0, L"TaggleanUiaScene", L"", WS_POPUP | WS_VISIBLE, WindowRect.left,
+    // No title unless the tree names one (for the window manager to find it by): a popup shows
+    // none, and the picker's window-text source finds nothing but what UI Automation serves.
+    auto title = Utf8ToUtf16(tree.value("title", std::string()));
+    std::wstring caption(title.begin(), title.end());
+    HWND hwnd = CreateWindowExW(0, L"TaggleanUiaScene", caption.c_str(), WS_POPUP | WS_VISIBLE, WindowRect.left,
                                 WindowRect.top, WindowRect.right - WindowRect.left, WindowRect.bottom - WindowRect.top,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     UpdateWindow(hwnd);

@@ -2,7 +2,8 @@
 // shipped. It is built against the header widl makes of Wine's uiautomationclient.idl (its C
 // form: one vtable struct per interface), so every slot the picker calls is checked against a
 // reference that is independent of the picker's own declarations. It serves the tree a test
-// describes (ServerTree.h), logs every call (ServerLog.h) and counts the references held on its
+// describes (ServerTree.h), at a point or as the cached search of a window's descendants, logs
+// every call (ServerLog.h) and counts the references held on its
 // objects: an object whose last reference goes is logged as freed with the number still alive.
 // Freed objects are kept, so that a call after the last release is logged instead of crashing.
 #define CINTERFACE
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ServerLog.h"
 #include "ServerTree.h"
@@ -120,14 +122,38 @@ struct TWalker {
     std::shared_ptr<TTimeouts> Timeouts;
 };
 
+// An element of the tree, or with Node -1 the window that holds them all. An element found by a
+// cached search answers the properties its request named, from the values at the search.
 struct TElement {
     IUIAutomationElement Iface;
     TObjectHeader Header{"element"};
     std::shared_ptr<const TServerTree> Tree;
     int Node;
     std::shared_ptr<TTimeouts> Timeouts;
+    std::vector<PROPERTYID> Cached;
+    bool CachedOnly = false;  // found with AutomationElementMode_None: no live calls
 
-    const std::string& Name() const { return Tree->Nodes()[static_cast<size_t>(Node)].Name; }
+    std::string Name() const { return Node < 0 ? std::string("window") : Tree->Nodes()[static_cast<size_t>(Node)].Name; }
+};
+
+struct TCacheRequest {
+    IUIAutomationCacheRequest Iface;
+    TObjectHeader Header{"cacherequest"};
+    std::vector<PROPERTYID> Properties;
+    TreeScope Scope = TreeScope_Element;
+    AutomationElementMode Mode = AutomationElementMode_Full;
+};
+
+// The only condition the server makes: true for every element.
+struct TCondition {
+    IUIAutomationCondition Iface;
+    TObjectHeader Header{"condition"};
+};
+
+struct TElementArray {
+    IUIAutomationElementArray Iface;
+    TObjectHeader Header{"array"};
+    std::vector<IUIAutomationElement*> Elements;  // one reference each, released with the array
 };
 
 // What UI Automation returns for a property of a pattern the element does not support.
@@ -189,6 +215,11 @@ IUIAutomationElement* NewElement(std::shared_ptr<const TServerTree> tree, int no
 // waits for the caller's transaction time-out and reports it, as UI Automation does.
 HRESULT Misbehaviour(TElement* element, const char* call, int propertyId = 0) {
     if (!element->Header.Alive(call)) return E_FAIL;
+    // The window stands for the search only; an element of a cached search has no provider.
+    if (element->Node < 0 || element->CachedOnly) {
+        ServerLog("unexpected " + std::string(element->Node < 0 ? "window " : "cached-only ") + element->Name() + " " + call);
+        return E_FAIL;
+    }
     std::string label = element->Name() + " " + call;
     if (propertyId) label += ' ' + std::to_string(propertyId);
     if (element->Tree->Hangs(element->Node, call, propertyId)) {
@@ -206,11 +237,7 @@ HRESULT STDMETHODCALLTYPE ElementQueryInterface(IUIAutomationElement* self, REFI
     return Answer<TElement>(self, IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationElement), iid, out);
 }
 
-HRESULT STDMETHODCALLTYPE ElementGetCurrentPropertyValue(IUIAutomationElement* self, PROPERTYID propertyId, VARIANT* value) {
-    if (!value) return E_POINTER;
-    VariantInit(value);
-    auto* element = Self<TElement>(self);
-    if (HRESULT hr = Misbehaviour(element, "Property", propertyId); FAILED(hr)) return hr;
+HRESULT PropertyValue(const TElement* element, PROPERTYID propertyId, VARIANT* value) {
     for (const auto& [id, property] : element->Tree->Nodes()[static_cast<size_t>(element->Node)].Properties) {
         if (id != propertyId) continue;
         if (property.IsText) {
@@ -237,6 +264,43 @@ HRESULT STDMETHODCALLTYPE ElementGetCurrentPropertyValue(IUIAutomationElement* s
     return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE ElementGetCurrentPropertyValue(IUIAutomationElement* self, PROPERTYID propertyId, VARIANT* value) {
+    if (!value) return E_POINTER;
+    VariantInit(value);
+    auto* element = Self<TElement>(self);
+    if (HRESULT hr = Misbehaviour(element, "Property", propertyId); FAILED(hr)) return hr;
+    return PropertyValue(element, propertyId, value);
+}
+
+// A cached value is read in the caller's process, with no call to the provider: it is logged
+// only when the request did not name it. The rectangle is left, top, width and height.
+HRESULT STDMETHODCALLTYPE ElementGetCachedPropertyValue(IUIAutomationElement* self, PROPERTYID propertyId, VARIANT* value) {
+    if (!value) return E_POINTER;
+    VariantInit(value);
+    auto* element = Self<TElement>(self);
+    if (!element->Header.Alive("GetCachedPropertyValue")) return E_FAIL;
+    bool cached = false;
+    for (PROPERTYID id : element->Cached) cached = cached || id == propertyId;
+    if (!cached || element->Node < 0) {
+        ServerLog("uncached " + element->Name() + " " + std::to_string(propertyId));
+        return E_INVALIDARG;
+    }
+    if (propertyId != UIA_BoundingRectanglePropertyId) return PropertyValue(element, propertyId, value);
+    const RECT& rect = element->Tree->Nodes()[static_cast<size_t>(element->Node)].Rect;
+    SAFEARRAY* corners = SafeArrayCreateVector(VT_R8, 0, 4);
+    if (!corners) return E_OUTOFMEMORY;
+    double* data = nullptr;
+    SafeArrayAccessData(corners, reinterpret_cast<void**>(&data));
+    data[0] = rect.left;
+    data[1] = rect.top;
+    data[2] = rect.right - rect.left;
+    data[3] = rect.bottom - rect.top;
+    SafeArrayUnaccessData(corners);
+    value->vt = VT_ARRAY | VT_R8;
+    value->parray = corners;
+    return S_OK;
+}
+
 HRESULT STDMETHODCALLTYPE ElementGetProcessId(IUIAutomationElement* self, int* processId) {
     if (!processId) return E_POINTER;
     *processId = 0;
@@ -252,6 +316,133 @@ HRESULT STDMETHODCALLTYPE ElementGetBoundingRectangle(IUIAutomationElement* self
     auto* element = Self<TElement>(self);
     if (HRESULT hr = Misbehaviour(element, "Rect"); FAILED(hr)) return hr;
     *rect = element->Tree->Nodes()[static_cast<size_t>(element->Node)].Rect;
+    return S_OK;
+}
+
+// ---- the cached search ----
+
+struct TCacheRequestTag { static constexpr const char* Name = "IUIAutomationCacheRequest"; };
+IUIAutomationCacheRequestVtbl CacheRequestVtbl;
+struct TConditionTag { static constexpr const char* Name = "IUIAutomationCondition"; };
+IUIAutomationConditionVtbl ConditionVtbl;
+struct TElementArrayTag { static constexpr const char* Name = "IUIAutomationElementArray"; };
+IUIAutomationElementArrayVtbl ElementArrayVtbl;
+
+HRESULT STDMETHODCALLTYPE CacheRequestQueryInterface(IUIAutomationCacheRequest* self, REFIID iid, void** out) {
+    return Answer<TCacheRequest>(self, IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationCacheRequest),
+                                 iid, out);
+}
+
+HRESULT STDMETHODCALLTYPE CacheRequestAddProperty(IUIAutomationCacheRequest* self, PROPERTYID propertyId) {
+    auto* request = Self<TCacheRequest>(self);
+    if (!request->Header.Alive("AddProperty")) return E_FAIL;
+    request->Properties.push_back(propertyId);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CacheRequestPutTreeScope(IUIAutomationCacheRequest* self, TreeScope scope) {
+    auto* request = Self<TCacheRequest>(self);
+    if (!request->Header.Alive("put_TreeScope")) return E_FAIL;
+    request->Scope = scope;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CacheRequestPutMode(IUIAutomationCacheRequest* self, AutomationElementMode mode) {
+    auto* request = Self<TCacheRequest>(self);
+    if (!request->Header.Alive("put_AutomationElementMode")) return E_FAIL;
+    request->Mode = mode;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ConditionQueryInterface(IUIAutomationCondition* self, REFIID iid, void** out) {
+    return Answer<TCondition>(self, IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationCondition), iid,
+                              out);
+}
+
+HRESULT STDMETHODCALLTYPE ElementArrayQueryInterface(IUIAutomationElementArray* self, REFIID iid, void** out) {
+    return Answer<TElementArray>(self, IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationElementArray),
+                                 iid, out);
+}
+
+ULONG STDMETHODCALLTYPE ElementArrayRelease(IUIAutomationElementArray* self) {
+    auto* array = Self<TElementArray>(self);
+    const bool wasFreed = array->Header.Freed;
+    ULONG left = array->Header.Release();
+    if (!wasFreed && left == 0)
+        for (auto* element : array->Elements) IUIAutomationElement_Release(element);
+    return left;
+}
+
+HRESULT STDMETHODCALLTYPE ElementArrayGetLength(IUIAutomationElementArray* self, int* length) {
+    if (!length) return E_POINTER;
+    auto* array = Self<TElementArray>(self);
+    if (!array->Header.Alive("get_Length")) return E_FAIL;
+    *length = static_cast<int>(array->Elements.size());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElementArrayGetElement(IUIAutomationElementArray* self, int index, IUIAutomationElement** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    auto* array = Self<TElementArray>(self);
+    if (!array->Header.Alive("GetElement")) return E_FAIL;
+    if (index < 0 || static_cast<size_t>(index) >= array->Elements.size()) return E_INVALIDARG;
+    *out = array->Elements[static_cast<size_t>(index)];
+    IUIAutomationElement_AddRef(*out);
+    return S_OK;
+}
+
+// Whether node lies below ancestor (-1: the window, which holds every element).
+bool IsBelow(const TServerTree& tree, int node, int ancestor) {
+    for (int up = tree.Nodes()[static_cast<size_t>(node)].Parent; ancestor >= 0; up = tree.Nodes()[static_cast<size_t>(up)].Parent) {
+        if (up == ancestor) return true;
+        if (up < 0) return false;
+    }
+    return true;
+}
+
+// One round trip for the whole search, as UI Automation makes it: the elements below this one
+// that the scope names, each with the request's properties cached. Only the server's own true
+// condition and a request for each found element's own values are served.
+HRESULT STDMETHODCALLTYPE ElementFindAllBuildCache(IUIAutomationElement* self, TreeScope scope,
+                                                   IUIAutomationCondition* condition,
+                                                   IUIAutomationCacheRequest* request,
+                                                   IUIAutomationElementArray** found) {
+    if (!found) return E_POINTER;
+    *found = nullptr;
+    auto* element = Self<TElement>(self);
+    if (!element->Header.Alive("FindAllBuildCache")) return E_FAIL;
+    if (element->CachedOnly) {
+        ServerLog("unexpected cached-only " + element->Name() + " FindAllBuildCache");
+        return E_FAIL;
+    }
+    auto* cache = request && request->lpVtbl == &CacheRequestVtbl ? Self<TCacheRequest>(request) : nullptr;
+    const bool served = (scope == TreeScope_Children || scope == TreeScope_Descendants) && condition &&
+                        condition->lpVtbl == &ConditionVtbl && cache && cache->Scope == TreeScope_Element;
+    std::string props;
+    for (PROPERTYID id : cache ? cache->Properties : std::vector<PROPERTYID>{}) {
+        if (!props.empty()) props += ',';
+        props += std::to_string(id);
+    }
+    std::string label = "findall " + element->Name() + " scope=" + std::to_string(scope) +
+                        " mode=" + std::to_string(cache ? cache->Mode : -1) + " props=" + props;
+    if (!served) {
+        ServerLog("unexpected " + label);
+        return E_INVALIDARG;
+    }
+    auto* array = new TElementArray{};
+    array->Iface.lpVtbl = &ElementArrayVtbl;
+    const auto& nodes = element->Tree->Nodes();
+    for (int node = 0; node < static_cast<int>(nodes.size()); ++node) {
+        const bool child = nodes[static_cast<size_t>(node)].Parent == element->Node;
+        if (scope == TreeScope_Children ? !child : !IsBelow(*element->Tree, node, element->Node)) continue;
+        auto* descendant = Self<TElement>(NewElement(element->Tree, node, element->Timeouts));
+        descendant->Cached = cache->Properties;
+        descendant->CachedOnly = cache->Mode == AutomationElementMode_None;
+        array->Elements.push_back(&descendant->Iface);
+    }
+    ServerLog(label + " found=" + std::to_string(array->Elements.size()) + " live=" + std::to_string(LiveObjects.load()));
+    *found = &array->Iface;
     return S_OK;
 }
 
@@ -287,20 +478,59 @@ HRESULT STDMETHODCALLTYPE AutomationQueryInterface(IUIAutomation2* self, REFIID 
     return Answer<TAutomation>(self, offered, iid, out);
 }
 
+// The tree as the test's file describes it now, or null with a line in the log.
+std::shared_ptr<const TServerTree> LoadTree() {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"TAGGLEAN_UIA_TREE", path, MAX_PATH);
+    try {
+        return TServerTree::Load(std::wstring(path, length < MAX_PATH ? length : 0));
+    } catch (const std::exception& error) {
+        ServerLog(std::string("tree-error ") + error.what());
+        return nullptr;
+    }
+}
+
+// Any live window stands for the scene's: the tree describes the one window a test reveals.
+HRESULT STDMETHODCALLTYPE AutomationElementFromHandle(IUIAutomation2* self, UIA_HWND window, IUIAutomationElement** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    auto* automation = Self<TAutomation>(self);
+    if (!automation->Header.Alive("ElementFromHandle")) return E_FAIL;
+    ServerLog("handle live=" + std::to_string(LiveObjects.load()));
+    if (!IsWindow(static_cast<HWND>(window))) return static_cast<HRESULT>(0x80040201);  // UIA_E_ELEMENTNOTAVAILABLE
+    auto tree = LoadTree();
+    if (!tree) return E_FAIL;
+    *out = NewElement(std::move(tree), -1, automation->Timeouts);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AutomationCreateCacheRequest(IUIAutomation2* self, IUIAutomationCacheRequest** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!Self<TAutomation>(self)->Header.Alive("CreateCacheRequest")) return E_FAIL;
+    auto* request = new TCacheRequest{};
+    request->Iface.lpVtbl = &CacheRequestVtbl;
+    *out = &request->Iface;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AutomationCreateTrueCondition(IUIAutomation2* self, IUIAutomationCondition** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!Self<TAutomation>(self)->Header.Alive("CreateTrueCondition")) return E_FAIL;
+    auto* condition = new TCondition{};
+    condition->Iface.lpVtbl = &ConditionVtbl;
+    *out = &condition->Iface;
+    return S_OK;
+}
+
 HRESULT STDMETHODCALLTYPE AutomationElementFromPoint(IUIAutomation2* self, POINT point, IUIAutomationElement** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     auto* automation = Self<TAutomation>(self);
     if (!automation->Header.Alive("ElementFromPoint")) return E_FAIL;
-    wchar_t path[MAX_PATH];
-    DWORD length = GetEnvironmentVariableW(L"TAGGLEAN_UIA_TREE", path, MAX_PATH);
-    std::shared_ptr<const TServerTree> tree;
-    try {
-        tree = TServerTree::Load(std::wstring(path, length < MAX_PATH ? length : 0));
-    } catch (const std::exception& error) {
-        ServerLog(std::string("tree-error ") + error.what());
-        return E_FAIL;
-    }
+    auto tree = LoadTree();
+    if (!tree) return E_FAIL;
     int node = tree->HitTest(point);
     ServerLog("point " + std::to_string(point.x) + " " + std::to_string(point.y) + " " +
               (node >= 0 ? tree->Nodes()[static_cast<size_t>(node)].Name : std::string("none")) +
@@ -361,6 +591,28 @@ void BuildVtables() {
     ElementVtbl.GetCurrentPropertyValue = ElementGetCurrentPropertyValue;
     ElementVtbl.get_CurrentProcessId = ElementGetProcessId;
     ElementVtbl.get_CurrentBoundingRectangle = ElementGetBoundingRectangle;
+    ElementVtbl.FindAllBuildCache = ElementFindAllBuildCache;
+    ElementVtbl.GetCachedPropertyValue = ElementGetCachedPropertyValue;
+
+    FillUnexpected<TCacheRequestTag>(CacheRequestVtbl);
+    CacheRequestVtbl.QueryInterface = CacheRequestQueryInterface;
+    CacheRequestVtbl.AddRef = AddRefOf<TCacheRequest, IUIAutomationCacheRequest>;
+    CacheRequestVtbl.Release = ReleaseOf<TCacheRequest, IUIAutomationCacheRequest>;
+    CacheRequestVtbl.AddProperty = CacheRequestAddProperty;
+    CacheRequestVtbl.put_TreeScope = CacheRequestPutTreeScope;
+    CacheRequestVtbl.put_AutomationElementMode = CacheRequestPutMode;
+
+    FillUnexpected<TConditionTag>(ConditionVtbl);
+    ConditionVtbl.QueryInterface = ConditionQueryInterface;
+    ConditionVtbl.AddRef = AddRefOf<TCondition, IUIAutomationCondition>;
+    ConditionVtbl.Release = ReleaseOf<TCondition, IUIAutomationCondition>;
+
+    FillUnexpected<TElementArrayTag>(ElementArrayVtbl);
+    ElementArrayVtbl.QueryInterface = ElementArrayQueryInterface;
+    ElementArrayVtbl.AddRef = AddRefOf<TElementArray, IUIAutomationElementArray>;
+    ElementArrayVtbl.Release = ElementArrayRelease;
+    ElementArrayVtbl.get_Length = ElementArrayGetLength;
+    ElementArrayVtbl.GetElement = ElementArrayGetElement;
 
     FillUnexpected<TWalkerTag>(WalkerVtbl);
     WalkerVtbl.QueryInterface = WalkerQueryInterface;
@@ -373,6 +625,9 @@ void BuildVtables() {
     AutomationVtbl.AddRef = AddRefOf<TAutomation, IUIAutomation2>;
     AutomationVtbl.Release = ReleaseOf<TAutomation, IUIAutomation2>;
     AutomationVtbl.ElementFromPoint = AutomationElementFromPoint;
+    AutomationVtbl.ElementFromHandle = AutomationElementFromHandle;
+    AutomationVtbl.CreateCacheRequest = AutomationCreateCacheRequest;
+    AutomationVtbl.CreateTrueCondition = AutomationCreateTrueCondition;
     AutomationVtbl.get_RawViewWalker = AutomationGetRawViewWalker;
     AutomationVtbl.get_ConnectionTimeout = AutomationGetConnectionTimeout;
     AutomationVtbl.put_ConnectionTimeout = AutomationPutConnectionTimeout;

@@ -15,6 +15,12 @@
 //                                                        on screen, and 1 when it lies in the window's client area
 //   WindowTool shown <class>                             number of visible top-level windows of that
 //                                                        class, then their texts, one a line
+//   WindowTool asked <class>                             as shown, with each text as the window answers
+//                                                        WM_GETTEXT (a tooltip's, such as the notification
+//                                                        area's balloon, is its tip, not its title)
+//   WindowTool hotkey <letter>                           registers Ctrl+Alt+letter as another program
+//                                                        would, prints "registered" or "taken", and keeps
+//                                                        it until it is ended
 //   WindowTool record <file> [args...]                   appends the arguments as one UTF-8 line to
 //                                                        file: a stand-in for the default browser
 //   WindowTool clipboard <file>                          "dib width height" of the clipboard's bitmap,
@@ -166,6 +172,7 @@ struct ShownCount {
     const wchar_t* className;
     int count;
     std::wstring texts;
+    bool ask = false;
 };
 
 BOOL CALLBACK CountShown(HWND hwnd, LPARAM context) {
@@ -175,10 +182,24 @@ BOOL CALLBACK CountShown(HWND hwnd, LPARAM context) {
     if (!IsWindowVisible(hwnd) || _wcsicmp(className, shown->className) != 0)
         return TRUE;
     wchar_t text[512]{};
-    GetWindowTextW(hwnd, text, 512);
+    DWORD_PTR copied = 0;
+    if (shown->ask)
+        SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+    else
+        GetWindowTextW(hwnd, text, 512);
     ++shown->count;
     shown->texts += std::wstring(text) + L"\n";
     return TRUE;
+}
+
+int HoldHotKey(wchar_t letter) {
+    bool registered = RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, std::towupper(letter)) != FALSE;
+    wprintf(registered ? L"registered\n" : L"taken\n");
+    fflush(stdout);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    }
+    return registered ? 0 : 1;
 }
 
 int Clipboard(const wchar_t* fileName) {
@@ -229,8 +250,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"record")
         return Record(argc, argv);
-    if (command == L"shown") {
-        ShownCount shown{argv[2], 0, {}};
+    if (command == L"hotkey")
+        return HoldHotKey(argv[2][0]);
+    if (command == L"shown" || command == L"asked") {
+        ShownCount shown{argv[2], 0, {}, command == L"asked"};
         EnumWindows(CountShown, reinterpret_cast<LPARAM>(&shown));
         wprintf(L"%d\n%ls", shown.count, shown.texts.c_str());
         return 0;

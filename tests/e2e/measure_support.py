@@ -57,6 +57,11 @@ class Driver:
                 out.append(None)
         return out
 
+    def reveals(self, count, point, frames_class='TaggleanReveal'):
+        """count reveals by Ctrl+Alt+R at point, each ended by the hotkey again; returns the lines of
+        those whose frames never showed or never went."""
+        return [line for line in self.run('reveal', count, *point, frames_class) if not line.startswith('frame ')]
+
     def soak(self, count, first, with_id, without_id, several):
         lines = self.run('soak', count, first, *with_id, *without_id, *several)
         assert f'picks {count}' in lines, lines

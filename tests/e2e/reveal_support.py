@@ -1,6 +1,7 @@
 """Reveal and capture of the real picker under Wine: the overlay's class, the tray command, the
 hotkey as a user presses it, and where the captures go."""
 import pathlib
+import subprocess
 import time
 
 from picker_support import NOTICE_CLASS
@@ -8,13 +9,15 @@ from winetest import wait_until
 
 REVEAL_CLASS = 'TaggleanReveal'
 CMD_REVEAL = 111
+ID_COLOUR = (0x7C, 0x3A, 0xED)
+NO_ID_COLOUR = (0x80, 0x80, 0x80)
 
 
-def reveal_by_hotkey(session, picker, point, summary_start=''):
-    """Clicks point (Wine delivers hotkeys only while one of its windows has the keyboard focus),
-    presses Ctrl+Alt+R there and waits for the frames and a notice that starts with summary_start;
-    returns the notice's text."""
-    focus_at(session, point)
+def reveal_by_hotkey(session, picker, point, summary_start='', title='^Tagglean Sample$'):
+    """Focuses the window of that title at point (Wine delivers hotkeys only while one of its
+    windows has the keyboard focus), presses Ctrl+Alt+R there and waits for the frames and a
+    notice that starts with summary_start; returns the notice's text."""
+    focus_at(session, point, title)
     session.xdotool('key', 'ctrl+alt+r')
     picker.wait_shown(REVEAL_CLASS, timeout=30)
     return wait_until(lambda: (t := picker.tool.text(NOTICE_CLASS) or '')[:1].isdigit() and
@@ -38,6 +41,39 @@ def focus_at(session, point, title='^Tagglean Sample$'):
     # A short settle: Wine takes the X focus a moment after the window manager gives it, and the
     # window tool's foreground check does not show that moment for this window under the manager.
     time.sleep(0.2)
+
+
+def screen(session):
+    """The display's pixels: (width, bytes of RGB rows)."""
+    raw = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=session.env, capture_output=True,
+                         timeout=30, check=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while raw[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not raw[end:end + 1].isspace():
+            end += 1
+        fields.append(raw[pos:end])
+        pos = end
+    assert fields[0] == b'P6' and fields[3] == b'255', fields
+    return int(fields[1]), raw[pos + 1:]
+
+
+def pixel(shot, x, y):
+    width, data = shot
+    offset = 3 * (y * width + x)
+    return tuple(data[offset:offset + 3])
+
+
+def frame_wrong(shot, name, rect, colour):
+    """Where the frame on rect (left, top, right, bottom) is not of colour, or None."""
+    left, top, right, bottom = rect
+    middle = (top + bottom) // 2
+    for x, y in ((left, middle), (right - 1, middle), (left, top), (right - 1, bottom - 1)):
+        if pixel(shot, x, y) != colour:
+            return f'{name} at {x},{y}: {pixel(shot, x, y)} not {colour}'
+    return None
 
 
 def capture(session, picker):

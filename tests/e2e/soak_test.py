@@ -1,17 +1,19 @@
 """A short soak of the real picker: 200 picks (moves and clicks over texts with and without ids,
-clicks that open their string in the desktop tool's stand-in, and the strings menu), after which
-its GDI objects, USER objects and handles are where they were after a warm-up. Nothing is timed;
-the counters come from outside (ProcessCounters)."""
+clicks that open their string in the desktop tool's stand-in, and the strings menu) and 40 reveals
+of the application's window, after which its GDI objects, USER objects and handles are where they
+were after a warm-up. Nothing is timed; the counters come from outside (ProcessCounters)."""
 import tempfile
 import pathlib
 
 from capture_support import build_dir
 from measure_support import Driver, counters, sample_app, start_picker, stop
 from picker_support import write_settings
+from reveal_support import focus_at
 from winetest import Session, wait_until, windows_path
 
 BUILD = build_dir()
 PICKS = 200
+REVEALS = 40
 # Allowed drift of each count: a pick in flight may hold a handle or an object for a moment.
 MARGIN = {'gdi': 4, 'user': 1, 'handles': 4}
 DESKTOP_PAYLOAD = 'payload 56524E50 '
@@ -60,9 +62,12 @@ def main():
         driver = Driver(session, BUILD)
         points = app.center('open'), app.center('cancel'), app.center('several')
         try:
-            # The first picks create what the picker keeps for its whole run (the notice's font,
-            # the strings menu); the count starts after them.
+            # The first picks and reveals create what the picker keeps for its whole run (the
+            # notice's font, the strings menu, the labels' font); the count starts after them.
             assert not driver.soak(20, 80, *points), 'a strings menu did not close'
+            # The driver's keys reach the picker's hotkey only while the application has the keyboard.
+            focus_at(session, app.center('name'))
+            assert not driver.reveals(2, app.center('name')), 'a reveal failed'
             # Every click on the text with an id opened its string in the desktop tool; the counts
             # are read once those opens are done, not while one is on its way.
             wait_for_payloads(record, desktop_picks(80, 20))
@@ -74,18 +79,21 @@ def main():
                 print('GDI objects of a 32-bit process cannot be counted under Wine: not compared')
             assert all(start[k] > 0 for k in compared), f'counts not read: {start}'
             assert not driver.soak(PICKS, 100, *points), 'a strings menu did not close'
+            focus_at(session, app.center('name'))
+            failed = driver.reveals(REVEALS, app.center('name'))
+            assert not failed, f'reveals whose frames did not show or go: {failed}'
             wait_for_payloads(record, desktop_picks(80, 20) + desktop_picks(100, PICKS))
             end = settled_counters(session)
             print('start', start)
             print('end  ', end)
             grown = {k: (start[k], end[k]) for k in compared if abs(end[k] - start[k]) > MARGIN[k]}
-            assert not grown, f'counts changed over {PICKS} picks: {grown}'
+            assert not grown, f'counts changed over {PICKS} picks and {REVEALS} reveals: {grown}'
             # Every pick went to the picker: the application never saw a click.
             assert not any(line.startswith(('down ', 'up ')) for line in app.lines.settle(0.5)), app.lines.all
             assert picker.poll() is None, 'the picker ended during the soak'
         finally:
             stop(picker)
-    print(f'soak of {PICKS} picks: passed')
+    print(f'soak of {PICKS} picks and {REVEALS} reveals: passed')
 
 
 if __name__ == '__main__':

@@ -80,8 +80,9 @@ class Tree:
     """An element tree in a file the server reads at every ElementFromPoint, and the log of the
     server's calls. Elements: dicts as testapps/UiaTestServer/ServerTree.h describes them."""
 
-    def __init__(self, window, folder):
+    def __init__(self, window, folder, title=''):
         self.folder = pathlib.Path(folder)
+        self.title = title
         self.path = self.folder / 'tree.json'
         self.log_path = self.folder / 'calls.log'
         self.window = window
@@ -94,7 +95,8 @@ class Tree:
         """Writes the tree with each symbolic pid ('app', ...) replaced from pids."""
         pids = pids or {}
         elements = [dict(e, pid=pids.get(e.get('pid', 'app'), e.get('pid', 0))) for e in self.elements]
-        self.path.write_text(json.dumps({'window': self.window, 'elements': elements}), encoding='utf-8')
+        self.path.write_text(json.dumps({'window': self.window, 'title': self.title, 'elements': elements}),
+                             encoding='utf-8')
 
     def log(self):
         return self.log_path.read_text(encoding='utf-8').splitlines() if self.log_path.exists() else []
