@@ -2,9 +2,10 @@
 # Every test: the portable core natively (sanitizers, fuzzers, ThreadSanitizer), then the 64-bit
 # and 32-bit Windows builds under Wine.
 # The Wine tests mostly wait for Wine and the display while the builds want both cores, so the
-# 64-bit build comes first, its tests run while the rest builds at the lowest priority, and the
-# 32-bit tests start as soon as their build is done. Each build's tests have displays and prefixes
-# of their own, and each test that uses the desktop one of them alone (cmake/desktops.json).
+# 64-bit build comes first, and its tests run while the rest builds at the lowest priority. The
+# 32-bit tests follow the 64-bit ones (side by side, the two suites made the in-context 1 s
+# time-out miss). Within a suite each test that uses the desktop has one of the build's desktops
+# alone (cmake/desktops.json).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
@@ -37,6 +38,7 @@ testers=()
 finish() {
   local pid
   for pid in "${testers[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  [ "${#testers[@]}" = 0 ] || tail -n 40 "$logs"/*.log 2>/dev/null || true
   stop_wine
 }
 trap finish EXIT
@@ -55,6 +57,19 @@ start_wine_tests() {
   testers+=("$!")
 }
 
+# end_wine_tests preset: waits for its tests and prints their log.
+end_wine_tests() {
+  local status=0
+  wait "${testers[0]}" || status=$?
+  testers=()
+  echo "==== $1: tests ===="
+  cat "$logs/$1.log"
+  if [ "$status" = 0 ] && grep -q '^==== .*: the failed tests once more ====$' "$logs/$1.log"; then
+    echo "==== $1: passed only when run again: $(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*)$/\1/p' "$logs/$1.log" | sort -u | xargs) ===="
+  fi
+  return "$status"
+}
+
 status=0
 echo "==== win64: build ===="
 cmake --preset win64
@@ -64,18 +79,12 @@ start_wine_tests win64
 echo "==== win32: build, at the lowest priority beside the 64-bit tests ===="
 nice -n 19 cmake --preset win32
 nice -n 19 cmake --build --preset win32
+end_wine_tests win64 || status=1
 start_wine_tests win32
 
 for preset in native tsan; do
-  echo "==== $preset, at the lowest priority beside the Windows tests ===="
+  echo "==== $preset, at the lowest priority beside the 32-bit tests ===="
   nice -n 19 cmake --workflow --preset "$preset" || status=1
 done
-
-for index in 0 1; do
-  preset=$([ "$index" = 0 ] && echo win64 || echo win32)
-  wait "${testers[$index]}" || status=1
-  echo "==== $preset: tests ===="
-  cat "$logs/$preset.log"
-done
-testers=()
+end_wine_tests win32 || status=1
 exit "$status"

@@ -8,6 +8,7 @@ when a waiting string is taken."""
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -359,10 +360,17 @@ def browser_and_waiting(session, folder):
             scene.stop_standins()
 
 
+# Each part is a CTest test of its own (--part), so that the two run side by side on desktops of
+# their own; without --part both run.
+PARTS = {'desktop': first_picks_and_the_desktop, 'browser': browser_and_waiting}
+
+
 def main():
+    part = sys.argv[sys.argv.index('--part') + 1] if '--part' in sys.argv else None
     with Session() as session, tempfile.TemporaryDirectory(dir=BUILD) as parent:
-        first_picks_and_the_desktop(session, make_folder(parent))
-        browser_and_waiting(session, make_folder(parent))
+        for name, run in PARTS.items():
+            if part in (None, name):
+                run(session, make_folder(parent))
         settings_file(session).unlink(missing_ok=True)
         print('pick opening end-to-end: passed')
 

@@ -76,16 +76,18 @@ def main():
             assert [(i, t) for i, t, _ in ids(result)] == [(501, 'Open')], (mode, result)
             session.processes[-1].terminate()
             session.processes[-1].wait(timeout=10)
-    # The other width's sample application, when that build exists: a 32-bit picker sends the
-    # same 20-byte record to a 64-bit application and the other way round.
-    other_build = BUILD.parent / ('win64' if BUILD.name == 'win32' else 'win32')
-    if (other_build / 'testapps' / 'SampleApp' / 'SampleApp.exe').exists():
-        with Session() as session:
-            app = SampleApp(session, other_build)
-            [result] = read_points(session, BUILD, [app.center('drawn')])
-            assert ids(result) == [(505, 'Drawn', PS_IN_APP)], result
-            assert app.lines.wait_for('request ').endswith('handle-ok'), app.lines.all
-        print(f'capture read: {BUILD.name} picker read the {other_build.name} application')
+    # Across widths, from the 32-bit tests, which the test command starts once the 64-bit build is
+    # complete: a 32-bit picker sends the same 20-byte record to a 64-bit application and the
+    # other way round.
+    other_build = BUILD.parent / 'win64'
+    if BUILD.name == 'win32' and (other_build / 'testapps' / 'SampleApp' / 'SampleApp.exe').exists():
+        for reader, app_build in ((BUILD, other_build), (other_build, BUILD)):
+            with Session() as session:
+                app = SampleApp(session, app_build)
+                [result] = read_points(session, reader, [app.center('drawn')])
+                assert ids(result) == [(505, 'Drawn', PS_IN_APP)], (reader.name, result)
+                assert app.lines.wait_for('request ').endswith('handle-ok'), app.lines.all
+            print(f'capture read: the {reader.name} picker read the {app_build.name} application')
     print('capture read: ok')
 
 

@@ -17,7 +17,7 @@ PR_NONE, PR_NOTHING, PR_OWN, PR_NO_TEXT, PR_NO_ID, PR_ELEVATED, PR_TIMEOUT = ran
 def build_dir():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build-dir', required=True)
-    return pathlib.Path(parser.parse_args().build_dir)
+    return pathlib.Path(parser.parse_known_args()[0].build_dir)
 
 
 class Lines:
