@@ -136,7 +136,9 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
         if (element.Rect.IsEmpty()) continue;
         std::wstring text;
         // After one time-out the application is taken as hung: its other windows would only add theirs.
-        if (!timedOut && ReadWindowTextTimed(window, PickMaxWindowText, text) == TWindowTextOutcome::TimedOut)
+        // One WM_GETTEXT into a buffer of the longest text kept, as the element source reads a name:
+        // a window of many texts costs one round trip a text, not two.
+        if (!timedOut && ReadWindowTextInOneMessage(window, PickMaxWindowText, text) == TWindowTextOutcome::TimedOut)
             timedOut = true;
         decoder.Add(FromWide(text), psWindowText, element.Strings, u'&');
         element.Text = JoinCleaned({FromWide(text)});
