@@ -100,7 +100,11 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
     }
     TPickDecoder decoder(FChars.GetChars(result.ExePath));
     TRevealList& list = result.Revealed;
+    // A time-out of the application ends its reading; one of UI Automation's search, which may
+    // only be a large window, leaves the other sources to read it. Either makes the result partial.
     bool timedOut = false;
+    bool searchTimedOut = false;
+    auto partial = [&] { return timedOut || searchTimedOut ? prTimeout : prNone; };
 
     std::vector<TPickPoint> asks;
 
@@ -117,7 +121,7 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
                 if (list.Add(std::move(element)) && ask) asks.push_back(centre);
             });
         } catch (const EPickTimeout&) {
-            timedOut = true;
+            searchTimedOut = true;
         } catch (const EError&) {
             // A window UI Automation cannot search still has its other sources.
         }
@@ -153,9 +157,13 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
     // The in-context application: at the centre of each window without an id, then on a grid
     // for texts it draws without a window.
     if (timedOut || !FReplyWindow || !FindInContextWindow(processId)) {
-        result.Reason = timedOut ? prTimeout : prNone;
+        result.Reason = partial();
         return;
     }
+    // Every question to the application, at the elements and on the grid, within one budget: an
+    // application that answers each just in time must not hold the reader (and the picks behind
+    // it) for a question a text.
+    const auto deadline = Clock::now() + GridBudget;
     auto ask = [&](TPickPoint at) {
         TPickResult one(pkClick, at, false);
         one.ProcessId = processId;
@@ -171,20 +179,19 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
         list.Add(std::move(element));
     };
     for (TPickPoint at : asks) {
-        if (timedOut) break;
+        if (timedOut || Clock::now() >= deadline) break;
         ask(at);
     }
     // Two passes, the second between the points of the first, so a short budget still spans
     // the whole window rather than its top rows.
     const TPickRect client = Intersect(ClientRect(root), list.Window());
-    const auto deadline = Clock::now() + GridBudget;
     int asked = 0;
     for (std::int32_t pass = 0; pass < 2; ++pass) {
         const std::int32_t firstX = client.Left + GridStepX / 2 + (pass == 0 ? GridStepX : 0);
         for (std::int32_t y = client.Top + GridStepY / 2; y < client.Bottom; y += GridStepY) {
             for (std::int32_t x = firstX; x < client.Right; x += 2 * GridStepX) {
                 if (timedOut || asked >= GridMaxAsks || Clock::now() >= deadline) {
-                    result.Reason = timedOut ? prTimeout : prNone;
+                    result.Reason = partial();
                     return;
                 }
                 if (list.Covers({x, y})) continue;
@@ -196,5 +203,5 @@ void TPickTextReader::RevealSteps(HWND root, TPickResult& result) {
             }
         }
     }
-    result.Reason = timedOut ? prTimeout : prNone;
+    result.Reason = partial();
 }

@@ -9,11 +9,14 @@ if(WIN32)
   set(TAGGLEAN_GTEST_LIBS GTest::gtest_main GTest::gmock)
   # GoogleTest's and Windows' headers take most of a test file's compile time with MinGW: every
   # test program reuses one precompiled copy of them.
-  file(WRITE ${CMAKE_BINARY_DIR}/test_headers.cpp "")
+  if(NOT EXISTS ${CMAKE_BINARY_DIR}/test_headers.cpp)
+    file(WRITE ${CMAKE_BINARY_DIR}/test_headers.cpp "")
+  endif()
   add_library(tagglean_test_headers STATIC ${CMAKE_BINARY_DIR}/test_headers.cpp)
   target_link_libraries(tagglean_test_headers PRIVATE ${TAGGLEAN_GTEST_LIBS})
   target_precompile_headers(tagglean_test_headers PRIVATE <windows.h> <gtest/gtest.h> <string> <vector>)
-  # Test code is compiled for speed of building; the product's libraries keep their release flags.
+  # Test programs are compiled for speed of building (with the few product sources some of them
+  # compile themselves); the product's libraries they link keep their release flags.
   target_compile_options(tagglean_test_headers PRIVATE -O1)
 else()
   find_package(GTest REQUIRED)
@@ -24,7 +27,7 @@ endif()
 # tagglean_add_test(<name> SOURCES ... LIBS ... [NATIVE_ONLY] [WINDOWS_ONLY] [DESKTOP] [LABELS ...])
 # DESKTOP: the program uses windows, hooks, input or the user's registry, so it takes one of the
 # build's desktops (cmake/desktops.json: a display and prefix each, see scripts/wine-run.sh) and
-# runs alone there.
+# runs alone there. CTest hands desktops out only with that file, which the test presets give it.
 # LABELS "threaded": the tests that the tsan preset runs under ThreadSanitizer.
 function(tagglean_add_test name)
   cmake_parse_arguments(ARG "NATIVE_ONLY;WINDOWS_ONLY;DESKTOP" "" "SOURCES;LIBS;LABELS" ${ARGN})

@@ -47,9 +47,10 @@ class Session:
     def __init__(self):
         self.env = wine_environment()
         self.processes = []
-        # Make sure the display and prefix exist before the first xdotool call.
+        # Make sure the display and prefix exist before the first xdotool call; bounded beyond the
+        # runner's own bounds for a prefix's creation (300 s) and its lock (400 s).
         subprocess.run([str(WINE_RUN), 'cmd', '/c', 'exit'], env=self.env, check=False,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=720)
 
     def __enter__(self):
         return self
