@@ -5,7 +5,7 @@ import subprocess
 import time
 
 from picker_support import NOTICE_CLASS
-from winetest import wait_until
+from winetest import read_ppm, wait_until
 
 REVEAL_CLASS = 'TaggleanReveal'
 CMD_REVEAL = 111
@@ -47,17 +47,8 @@ def screen(session):
     """The display's pixels: (width, bytes of RGB rows)."""
     raw = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=session.env, capture_output=True,
                          timeout=30, check=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while raw[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not raw[end:end + 1].isspace():
-            end += 1
-        fields.append(raw[pos:end])
-        pos = end
-    assert fields[0] == b'P6' and fields[3] == b'255', fields
-    return int(fields[1]), raw[pos + 1:]
+    width, _, pixels = read_ppm(raw)
+    return width, pixels
 
 
 def pixel(shot, x, y):

@@ -41,6 +41,22 @@ def wait_until(predicate, timeout=10.0, interval=0.1, what='condition'):
         time.sleep(interval)
 
 
+def read_ppm(ppm):
+    """A binary PPM ("P6", width, height and maximum, each after white space, then the pixels) as
+    (width, height, the pixels' bytes, three a pixel)."""
+    fields, offset = [], 0
+    while len(fields) < 4:
+        while ppm[offset:offset + 1].isspace():
+            offset += 1
+        end = offset
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[offset:end])
+        offset = end
+    assert fields[0] == b'P6' and fields[3] == b'255', fields
+    return int(fields[1]), int(fields[2]), ppm[offset + 1:]
+
+
 class Session:
     """Starts Windows programs and drives the display; use it in a with-statement."""
 
@@ -128,19 +144,8 @@ class Session:
         ppm = subprocess.run(['import', '-window', 'root', '-crop', f'{right - left}x{bottom - top}+{left}+{top}',
                               '-depth', '8', 'ppm:-'], env=self.env, capture_output=True, timeout=30,
                              check=True).stdout
-        # A binary PPM: "P6", width, height and maximum, each after white space, then the pixels.
-        fields, offset = [], 0
-        while len(fields) < 4:
-            while ppm[offset:offset + 1].isspace():
-                offset += 1
-            end = offset
-            while not ppm[end:end + 1].isspace():
-                end += 1
-            fields.append(ppm[offset:end])
-            offset = end
-        offset += 1
-        width, height = int(fields[1]), int(fields[2])
-        return [[tuple(ppm[offset + (y * width + x) * 3:offset + (y * width + x) * 3 + 3]) for x in range(width)]
+        width, height, data = read_ppm(ppm)
+        return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
                 for y in range(height)]
 
     def close(self):
