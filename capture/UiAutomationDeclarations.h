@@ -28,7 +28,7 @@ struct IUIAutomationCacheRequest : public IUnknown {
     TAGGLEAN_UIA_UNUSED(get_TreeScope)
     virtual HRESULT STDMETHODCALLTYPE put_TreeScope(TreeScope scope) = 0;
     TAGGLEAN_UIA_UNUSED(get_TreeFilter)
-    TAGGLEAN_UIA_UNUSED(put_TreeFilter)
+    virtual HRESULT STDMETHODCALLTYPE put_TreeFilter(IUIAutomationCondition* filter) = 0;
     TAGGLEAN_UIA_UNUSED(get_AutomationElementMode)
     virtual HRESULT STDMETHODCALLTYPE put_AutomationElementMode(AutomationElementMode mode) = 0;
 };
@@ -104,7 +104,7 @@ struct IUIAutomation : public IUnknown {
     TAGGLEAN_UIA_UNUSED(get_ContentViewWalker)
     virtual HRESULT STDMETHODCALLTYPE get_RawViewWalker(IUIAutomationTreeWalker** walker) = 0;
     // IUIAutomation2 derives from this interface, so every slot below is declared too.
-    TAGGLEAN_UIA_UNUSED(get_RawViewCondition)
+    virtual HRESULT STDMETHODCALLTYPE get_RawViewCondition(IUIAutomationCondition** condition) = 0;
     TAGGLEAN_UIA_UNUSED(get_ControlViewCondition)
     TAGGLEAN_UIA_UNUSED(get_ContentViewCondition)
     virtual HRESULT STDMETHODCALLTYPE CreateCacheRequest(IUIAutomationCacheRequest** request) = 0;

@@ -2,7 +2,9 @@
 // them with the interface definitions that Wine's development files install.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,56 @@ TEST(UiAutomationDeclarations, SlotsFollowTheReferenceOrder) {
         reference.resize(declared.size());
         EXPECT_EQ(declared, reference) << c.name;
     }
+}
+
+// The types of a parameter list, without attributes, names and spaces; the reference's typedefs as
+// our declarations spell them: "[in] enum TreeScope scope, [in] UIA_HWND hwnd" is TreeScope, void*.
+std::vector<std::string> ParameterTypes(const std::string& list) {
+    std::vector<std::string> types;
+    std::stringstream parameters(std::regex_replace(list, std::regex(R"(\[[^\]]*\])"), ""));
+    for (std::string parameter; std::getline(parameters, parameter, ',');) {
+        parameter = std::regex_replace(parameter, std::regex(R"(\benum\b|\w+\s*$|\s+)"), "");
+        types.push_back(parameter == "PROPERTYID" ? "int" : parameter == "UIA_HWND" ? "void*" : parameter);
+    }
+    return types;
+}
+
+// Each method of an interface body by slot name (a property's as get_X and put_X), with the
+// types it takes; from our declarations only the slots we call.
+std::map<std::string, std::vector<std::string>> Signatures(std::string body, bool idl) {
+    static const std::regex reference(R"((\[(propget|propput)[^\]]*\]\s*)?HRESULT\s+(\w+)\s*\(((?:[^()]|\([^()]*\))*)\))");
+    static const std::regex ours(R"(()()STDMETHODCALLTYPE\s+(\w+)\s*\(([^)]*)\))");
+    std::map<std::string, std::vector<std::string>> signatures;
+    if (idl) body = std::regex_replace(body, std::regex(R"(//[^\n]*)"), "");
+    for (std::sregex_iterator it(body.begin(), body.end(), idl ? reference : ours), end; it != end; ++it) {
+        std::string prefix = (*it)[2] == "propget" ? "get_" : (*it)[2] == "propput" ? "put_" : "";
+        signatures[prefix + (*it)[3].str()] = ParameterTypes((*it)[4].str());
+    }
+    return signatures;
+}
+
+// A slot in its place that takes a pointer more or less than the reference's still corrupts the
+// 32-bit build's stack at the first call: every slot we call takes the reference's types.
+TEST(UiAutomationDeclarations, CalledSlotsTakeTheReferenceTypes) {
+    auto idl = ReadTextFile(TAGGLEAN_UIA_REFERENCE);
+    auto header = ReadTextFile(TAGGLEAN_UIA_DECLARATIONS);
+    ASSERT_FALSE(idl.empty()) << "install libwine-dev for " << TAGGLEAN_UIA_REFERENCE;
+    ASSERT_FALSE(header.empty());
+    std::regex declared(R"(struct (\w+) : public (\w+) \{)");
+    for (std::sregex_iterator it(header.begin(), header.end(), declared), end; it != end; ++it) {
+        auto at = idl.find("interface " + (*it)[1].str() + " : " + (*it)[2].str());
+        ASSERT_NE(at, std::string::npos) << (*it)[1];
+        auto reference = Signatures(BlockBodyAfter(idl, at), true);
+        for (const auto& [name, types] : Signatures(BlockBodyAfter(header, it->position(0)), false)) {
+            ASSERT_TRUE(reference.count(name)) << (*it)[1] << "::" << name;
+            EXPECT_EQ(types, reference[name]) << (*it)[1] << "::" << name;
+        }
+    }
+    // Two of them as read, so that a reading that finds no types at all cannot pass.
+    auto cacheRequest = Signatures(BlockBodyAfter(header, header.find("struct IUIAutomationCacheRequest :")), false);
+    auto automation = Signatures(BlockBodyAfter(header, header.find("struct IUIAutomation :")), false);
+    EXPECT_EQ(cacheRequest["put_TreeFilter"], std::vector<std::string>{"IUIAutomationCondition*"});
+    EXPECT_EQ(automation["get_RawViewCondition"], std::vector<std::string>{"IUIAutomationCondition**"});
 }
 
 // The compile-time check (UiAutomationAbi_check.cpp) compares each method we call with the

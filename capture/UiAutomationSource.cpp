@@ -149,6 +149,11 @@ void TUiAutomationSource::VisitDescendants(HWND window, const std::function<void
     CheckUia(request->put_TreeScope(TreeScope_Element));
     // Cached values only: nothing of the search keeps the application's providers alive.
     CheckUia(request->put_AutomationElementMode(AutomationElementMode_None));
+    // The raw view, as a pick reads the element under the point: the request's default, the
+    // control view, leaves out elements a pick finds (a WPF TextBlock inside a template).
+    ComPtr<IUIAutomationCondition> rawView;
+    CheckUia(FAutomation->get_RawViewCondition(rawView.GetAddressOf()));
+    CheckUia(request->put_TreeFilter(rawView.Get()));
     ComPtr<IUIAutomationCondition> everything;
     CheckUia(FAutomation->CreateTrueCondition(everything.GetAddressOf()));
     ComPtr<IUIAutomationElementArray> found;

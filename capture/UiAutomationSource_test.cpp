@@ -61,6 +61,7 @@ public:
     std::vector<ComPtr<TFakeElement>> Descendants;
     HRESULT FindResult = S_OK;
     TreeScope FoundScope{};
+    ComPtr<IUIAutomationCondition> FoundFilter;  // the view the last search was made in
 
     HRESULT STDMETHODCALLTYPE FindAllBuildCache(TreeScope scope, IUIAutomationCondition* condition,
                                                 IUIAutomationCacheRequest* request,
@@ -116,6 +117,7 @@ public:
     std::set<int> Properties;
     TreeScope Scope = TreeScope_Element;
     AutomationElementMode Mode = AutomationElementMode_Full;
+    ComPtr<IUIAutomationCondition> Filter;  // null stands for the default, the control view
 
     HRESULT STDMETHODCALLTYPE AddProperty(int propertyId) override {
         Properties.insert(propertyId);
@@ -125,6 +127,10 @@ public:
         Scope = scope;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE put_TreeFilter(IUIAutomationCondition* filter) override {
+        Filter = filter;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE put_AutomationElementMode(AutomationElementMode mode) override {
         Mode = mode;
         return S_OK;
@@ -132,6 +138,12 @@ public:
 };
 
 class TFakeCondition : public TFakeUnknown<IUIAutomationCondition> {};
+
+ComPtr<TFakeCondition> NewCondition() {
+    ComPtr<TFakeCondition> condition;
+    condition.Attach(new TFakeCondition);
+    return condition;
+}
 
 class TFakeArray : public TFakeUnknown<IUIAutomationElementArray> {
 public:
@@ -153,10 +165,12 @@ HRESULT TFakeElement::FindAllBuildCache(TreeScope scope, IUIAutomationCondition*
                                         IUIAutomationCacheRequest* request, IUIAutomationElementArray** found) {
     *found = nullptr;
     FoundScope = scope;
+    FoundFilter = nullptr;
     if (FAILED(FindResult)) return FindResult;
     auto* cache = static_cast<TFakeCacheRequest*>(request);
     if (!condition || cache->Scope != TreeScope_Element || cache->Mode != AutomationElementMode_None)
         return E_INVALIDARG;
+    FoundFilter = cache->Filter;
     auto* array = new TFakeArray;
     for (const auto& descendant : Descendants) {
         descendant->CachedProperties = cache->Properties;
@@ -182,6 +196,7 @@ public:
     bool OffersAutomation2 = true;
     ComPtr<TFakeElement> AtPoint;
     ComPtr<TFakeElement> Window;
+    ComPtr<TFakeCondition> RawView = NewCondition();
     HWND AskedWindow = nullptr;
     POINT AskedPoint{};
     DWORD ConnectionTimeout = 0;
@@ -211,6 +226,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_RawViewWalker(IUIAutomationTreeWalker** walker) override {
         *walker = new TFakeWalker;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_RawViewCondition(IUIAutomationCondition** condition) override {
+        *condition = RawView.Get();
+        (*condition)->AddRef();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_ConnectionTimeout(DWORD milliseconds) override {
@@ -332,6 +352,8 @@ TEST_F(UiAutomationSourceTest, RevealReadsEveryDescendantFromOneCachedSearch) {
 
     EXPECT_EQ(Automation->AskedWindow, window);
     EXPECT_EQ(Automation->Window->FoundScope, TreeScope_Descendants);
+    // In the raw view, where a pick finds its element, not the request's default control view.
+    EXPECT_EQ(Automation->Window->FoundFilter.Get(), Automation->RawView.Get());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].Strings, (std::vector<TPickString>{{21, u"Save", psName}}));
     EXPECT_EQ(found[0].Rect, (TPickRect{-30, 10, 70, 34}));

@@ -142,12 +142,15 @@ struct TCacheRequest {
     std::vector<PROPERTYID> Properties;
     TreeScope Scope = TreeScope_Element;
     AutomationElementMode Mode = AutomationElementMode_Full;
+    IUIAutomationCondition* Filter = nullptr;  // one reference, released with the request; null: the control view
 };
 
-// The only condition the server makes: true for every element.
+// The conditions the server makes, each true for every element: the true condition and the raw
+// view's. Every element of a tree is a control element, so each view holds them all.
 struct TCondition {
     IUIAutomationCondition Iface;
     TObjectHeader Header{"condition"};
+    const char* View = "true";
 };
 
 struct TElementArray {
@@ -333,6 +336,14 @@ HRESULT STDMETHODCALLTYPE CacheRequestQueryInterface(IUIAutomationCacheRequest* 
                                  iid, out);
 }
 
+ULONG STDMETHODCALLTYPE CacheRequestRelease(IUIAutomationCacheRequest* self) {
+    auto* request = Self<TCacheRequest>(self);
+    const bool wasFreed = request->Header.Freed;
+    ULONG left = request->Header.Release();
+    if (!wasFreed && left == 0 && request->Filter) IUIAutomationCondition_Release(request->Filter);
+    return left;
+}
+
 HRESULT STDMETHODCALLTYPE CacheRequestAddProperty(IUIAutomationCacheRequest* self, PROPERTYID propertyId) {
     auto* request = Self<TCacheRequest>(self);
     if (!request->Header.Alive("AddProperty")) return E_FAIL;
@@ -344,6 +355,20 @@ HRESULT STDMETHODCALLTYPE CacheRequestPutTreeScope(IUIAutomationCacheRequest* se
     auto* request = Self<TCacheRequest>(self);
     if (!request->Header.Alive("put_TreeScope")) return E_FAIL;
     request->Scope = scope;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CacheRequestPutTreeFilter(IUIAutomationCacheRequest* self, IUIAutomationCondition* filter) {
+    auto* request = Self<TCacheRequest>(self);
+    if (!request->Header.Alive("put_TreeFilter")) return E_FAIL;
+    if (!filter) return E_POINTER;
+    if (filter->lpVtbl != &ConditionVtbl) {
+        ServerLog("unexpected put_TreeFilter of a foreign condition");
+        return E_INVALIDARG;
+    }
+    IUIAutomationCondition_AddRef(filter);
+    if (request->Filter) IUIAutomationCondition_Release(request->Filter);
+    request->Filter = filter;
     return S_OK;
 }
 
@@ -424,8 +449,9 @@ HRESULT STDMETHODCALLTYPE ElementFindAllBuildCache(IUIAutomationElement* self, T
         if (!props.empty()) props += ',';
         props += std::to_string(id);
     }
+    const char* filter = !cache ? "none" : cache->Filter ? Self<TCondition>(cache->Filter)->View : "control";
     std::string label = "findall " + element->Name() + " scope=" + std::to_string(scope) +
-                        " mode=" + std::to_string(cache ? cache->Mode : -1) + " props=" + props;
+                        " mode=" + std::to_string(cache ? cache->Mode : -1) + " filter=" + filter + " props=" + props;
     if (!served) {
         ServerLog("unexpected " + label);
         return E_INVALIDARG;
@@ -524,6 +550,18 @@ HRESULT STDMETHODCALLTYPE AutomationCreateTrueCondition(IUIAutomation2* self, IU
     return S_OK;
 }
 
+// A new object each time, as the true condition: the caller releases what it is given.
+HRESULT STDMETHODCALLTYPE AutomationGetRawViewCondition(IUIAutomation2* self, IUIAutomationCondition** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!Self<TAutomation>(self)->Header.Alive("get_RawViewCondition")) return E_FAIL;
+    auto* condition = new TCondition{};
+    condition->Iface.lpVtbl = &ConditionVtbl;
+    condition->View = "raw";
+    *out = &condition->Iface;
+    return S_OK;
+}
+
 HRESULT STDMETHODCALLTYPE AutomationElementFromPoint(IUIAutomation2* self, POINT point, IUIAutomationElement** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -597,9 +635,10 @@ void BuildVtables() {
     FillUnexpected<TCacheRequestTag>(CacheRequestVtbl);
     CacheRequestVtbl.QueryInterface = CacheRequestQueryInterface;
     CacheRequestVtbl.AddRef = AddRefOf<TCacheRequest, IUIAutomationCacheRequest>;
-    CacheRequestVtbl.Release = ReleaseOf<TCacheRequest, IUIAutomationCacheRequest>;
+    CacheRequestVtbl.Release = CacheRequestRelease;
     CacheRequestVtbl.AddProperty = CacheRequestAddProperty;
     CacheRequestVtbl.put_TreeScope = CacheRequestPutTreeScope;
+    CacheRequestVtbl.put_TreeFilter = CacheRequestPutTreeFilter;
     CacheRequestVtbl.put_AutomationElementMode = CacheRequestPutMode;
 
     FillUnexpected<TConditionTag>(ConditionVtbl);
@@ -629,6 +668,7 @@ void BuildVtables() {
     AutomationVtbl.CreateCacheRequest = AutomationCreateCacheRequest;
     AutomationVtbl.CreateTrueCondition = AutomationCreateTrueCondition;
     AutomationVtbl.get_RawViewWalker = AutomationGetRawViewWalker;
+    AutomationVtbl.get_RawViewCondition = AutomationGetRawViewCondition;
     AutomationVtbl.get_ConnectionTimeout = AutomationGetConnectionTimeout;
     AutomationVtbl.put_ConnectionTimeout = AutomationPutConnectionTimeout;
     AutomationVtbl.get_TransactionTimeout = AutomationGetTransactionTimeout;

@@ -2,7 +2,8 @@
 prefix for this run only: a window whose texts only UI Automation knows (drawn without windows,
 in an application without the in-context protocol) is revealed with a frame on each element's
 rectangle in the id or no-id colour; the server saw one cached search of the window's descendants
-and no call per element or property, and every object it handed out was released."""
+in the raw view, where a pick finds its element, and no call per element or property, and every
+object it handed out was released."""
 import tempfile
 
 from capture_support import build_dir
@@ -51,11 +52,13 @@ def frames_wrong(session):
 
 
 def check_log(log):
-    """One cached search of the window's descendants, and nothing asked of any element."""
+    """One cached search of the window's descendants in the raw view, and nothing asked of any element."""
     searches = [line for line in log if line.startswith('findall ')]
     assert len(searches) == 1, log
-    _, scope_of, scope, mode, props, found, _ = searches[0].split()
-    assert (scope_of, scope, mode, found) == ('window', 'scope=4', 'mode=0', f'found={len(ELEMENTS)}'), searches
+    _, scope_of, scope, mode, view, props, found, _ = searches[0].split()
+    # The request's default view is the control view, which leaves out elements a pick reads.
+    assert (scope_of, scope, mode, view, found) == \
+        ('window', 'scope=4', 'mode=0', 'filter=raw', f'found={len(ELEMENTS)}'), searches
     cached = {int(p) for p in props[len('props='):].split(',')}
     assert {NAME, VALUE, HELP, FRAMEWORK, BOUNDING_RECTANGLE} <= cached, searches
     # Every value came from the search: no element was asked for a property, a rectangle or its
