@@ -62,7 +62,7 @@ end_wine_tests() {
   local status=0
   wait "${testers[0]}" || status=$?
   testers=()
-  echo "==== $1: tests ===="
+  section "$1: tests"
   cat "$logs/$1.log"
   if [ "$status" = 0 ] && grep -q '^==== .*: the failed tests once more ====$' "$logs/$1.log"; then
     echo "==== $1: passed only when run again: $(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*)$/\1/p' "$logs/$1.log" | sort -u | xargs) ===="
@@ -70,21 +70,26 @@ end_wine_tests() {
   return "$status"
 }
 
+# Prints a section's heading with the seconds since the run began, to show where the time goes.
+section() { echo "==== $* (at ${SECONDS} s) ===="; }
+
 status=0
-echo "==== win64: build ===="
+section "win64: build"
 cmake --preset win64
 cmake --build --preset win64
 start_wine_tests win64
 
-echo "==== win32: build, at the lowest priority beside the 64-bit tests ===="
+section "win32: build, at the lowest priority beside the 64-bit tests"
 nice -n 19 cmake --preset win32
 nice -n 19 cmake --build --preset win32
+section "win32: built"
 end_wine_tests win64 || status=1
 start_wine_tests win32
 
 for preset in native tsan; do
-  echo "==== $preset, at the lowest priority beside the 32-bit tests ===="
+  section "$preset, at the lowest priority beside the 32-bit tests"
   nice -n 19 cmake --workflow --preset "$preset" || status=1
 done
 end_wine_tests win32 || status=1
+section "end"
 exit "$status"
