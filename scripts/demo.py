@@ -75,7 +75,7 @@ def picks(setup, build, shots):
     print(f'  both run; screenshot {shots / "1-started.png"}')
 
     def step(name, point, what, window_class, shot, before=None):
-        session.xdotool('mousemove', '--sync', *point)
+        session.move_mouse(point)
         session.xdotool('mousemove_relative', '--sync', '--', 2, 1)
         rect = wait_until(lambda: (r := picker.wait_shown(window_class)) != before and r,
                           timeout=10, what=f'{name} in place')

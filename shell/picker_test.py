@@ -45,13 +45,13 @@ def main():
 
         # Moving with Ctrl held over a text with an id frames it; releasing Ctrl hides the frame.
         open_rect = app.rects['open']
-        session.xdotool('mousemove', '--sync', *app.center('cancel'))
+        session.move_mouse(app.center('cancel'))
         x, y = app.center('open')
         steps = iter(range(1000))
 
         def framed():
             # Moves keep coming, as a hand's do, until one of them is framed.
-            session.xdotool('mousemove', '--sync', x + next(steps) % 2, y)
+            session.move_mouse((x + next(steps) % 2, y))
             return (r := picker.tool.rect(HIGHLIGHT_CLASS)) and r[0] == 1 and r
 
         session.keydown('ctrl')

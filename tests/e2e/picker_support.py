@@ -42,7 +42,7 @@ def press_keys(session, tool, window_class, keys, focus_point=None, text=None, t
     takes the focus instead, as Windows gives the keys to the menu."""
     _, left, top, right, bottom = tool.wait_shown(window_class, timeout=timeout)
     if focus_point:
-        session.xdotool('mousemove', '--sync', *focus_point)
+        session.move_mouse(focus_point)
         session.xdotool('click', 1)
     else:
         def own_x_window():

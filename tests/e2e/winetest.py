@@ -101,7 +101,7 @@ class Session:
         """A click as a user makes it: the mouse onto the point, then the button with keys held
         (for a pick, 'ctrl', 'ctrl' and 'alt', or 'shift' and 'ctrl'). The move is done before the
         keys go down, so the click lands where it is meant to."""
-        self.xdotool('mousemove', '--sync', *point)
+        self.move_mouse(point)
         if keys:
             self.keyboard_to_wine()
         for key in keys:
@@ -111,6 +111,17 @@ class Session:
         finally:
             for key in reversed(keys):
                 self.xdotool('keyup', key)
+
+    def move_mouse(self, point):
+        """Moves the pointer to point and returns once it is there. xdotool's --sync waits for the
+        pointer to move, so a move to where it already is would wait out xdotool's 15 s."""
+        if self.mouse_location() != tuple(int(c) for c in point):
+            self.xdotool('mousemove', '--sync', *point)
+
+    def mouse_location(self):
+        """The pointer's (x, y) on the display."""
+        fields = dict(line.split('=', 1) for line in self.xdotool('getmouselocation', '--shell').splitlines())
+        return int(fields['X']), int(fields['Y'])
 
     def keydown(self, key):
         """A key held down as a user holds it: into a Wine window, as the window manager may hold the
