@@ -3,11 +3,10 @@ and off with the hotkey, frame and notice from real moves and clicks, the modifi
 the tray menu's command, and WM_CLOSE. Tray menu items are driven by posting their commands to the
 picker's window, since clicking the notification area is impractical under Wine."""
 from capture_support import SampleApp, build_dir
-from picker_support import (CMD_CTRL, CMD_CTRL_ALT, HIGHLIGHT_CLASS, MENU_CLASS, NOTICE_CLASS, Picker, press_keys,
-                            read_settings, settings_file)
+from picker_support import (CMD_CTRL, CMD_CTRL_ALT, HIGHLIGHT_CLASS, MENU_CLASS, NOTICE_CLASS, TRAY_WINDOW, Picker,
+                            press_keys, read_settings, settings_file)
 from winetest import Session, wait_until
 
-TRAY_WINDOW = '^Wine System Tray$'
 
 BUILD = build_dir()
 
@@ -35,9 +34,6 @@ def main():
         settings.unlink(missing_ok=True)
         app = SampleApp(session, BUILD, '--at', 100, 100)
         picker = Picker(session, BUILD)
-
-        # Wine shows tray icons in a window of its own while any icon exists.
-        wait_until(lambda: session.find_windows(TRAY_WINDOW), timeout=20, what='the tray icon')
 
         # First start: the welcome was shown (as a balloon) and remembered.
         wait_until(lambda: settings.exists(), timeout=20, what='the settings file')

@@ -98,6 +98,10 @@ def read_settings(path):
     return json.loads(raw[3:].decode('utf-8'))
 
 
+# Wine shows tray icons in a window of its own while any icon exists.
+TRAY_WINDOW = '^Wine System Tray$'
+
+
 class WindowTool:
     def __init__(self, session, build):
         self.session = session
@@ -176,6 +180,9 @@ class Picker:
         self.tool = WindowTool(session, build)
         self.process = session.start(exe or build / 'Tagglean.exe', env=env, seconds=seconds)
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
+        # The main window comes first at start, the mouse hook last, right after the tray icon: a
+        # click before the icon shows may reach the application unpicked.
+        wait_until(lambda: session.find_windows(TRAY_WINDOW), timeout=20, what='the tray icon')
 
     def command(self, command):
         assert self.tool.post(MAIN_CLASS, WM_COMMAND, command), 'the picker window takes commands'
