@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Every test: the portable core natively (sanitizers, fuzzers, ThreadSanitizer), then the 64-bit
 # and 32-bit Windows builds under Wine.
-# The Wine tests mostly wait for Wine and the display while the builds want both cores, so the
-# 64-bit build comes first, and its tests run while the rest builds at the lowest priority. The
-# 32-bit tests follow the 64-bit ones (side by side, the two suites made the in-context 1 s
-# time-out miss). Within a suite each test that uses the desktop has one of the build's desktops
-# alone (cmake/desktops.json).
+# The Wine tests mostly wait for Wine and the display, and a starved one misses the in-context
+# application's answer (1 s); the builds want both cores. So the 64-bit build comes first, then
+# its tests run while the 32-bit build, and after it the native ones, take the processor only
+# where the tests leave it. The 32-bit tests follow the 64-bit ones (side by side, the two suites
+# made the 1 s time-out miss). Within a suite each test that uses the desktop has one of the
+# build's desktops alone (cmake/desktops.json).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh
@@ -37,11 +38,31 @@ mkdir -p "$logs"
 testers=()
 finish() {
   local pid
-  for pid in "${testers[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  for pid in "${testers[@]+"${testers[@]}"}"; do kill -- "-$pid" 2>/dev/null || true; done
   [ "${#testers[@]}" = 0 ] || tail -n 40 "$logs"/*.log 2>/dev/null || true
   stop_wine
 }
 trap finish EXIT
+# ended pid: a process group that ended by itself is no longer ended with the script.
+ended() {
+  local pid left=()
+  for pid in "${testers[@]+"${testers[@]}"}"; do [ "$pid" = "$1" ] || left+=("$pid"); done
+  testers=("${left[@]+"${left[@]}"}")
+}
+
+# lowest command...: runs the command at the lowest priority. The kernel shares the processor
+# between sessions (autogroups) before it looks at nice values, and the Wine tests run in a
+# session of their own, so the command gets a session of its own, niced as a whole.
+lowered='echo 19 >/proc/self/autogroup 2>/dev/null || true; exec nice -n 19 "$@"'
+lowest() { setsid --wait bash -c "$lowered" lowest "$@"; }
+# lowest_in_background log command...: the same in the background, into log, its pid in $!, in a
+# process group of its own (ended with the script).
+lowest_in_background() {
+  local log=$1
+  shift
+  setsid bash -c "$lowered" lowest "$@" >"$log" 2>&1 </dev/null &
+  testers+=("$!")
+}
 
 # One build's Wine tests, into its log, in a process group of its own (ended with the script). A
 # failed test runs once more, and says so: a few end-to-end tests still miss the sample
@@ -54,14 +75,15 @@ start_wine_tests() {
     echo "==== $1: the failed tests once more ===="
     with_wine_of "$1" ctest --preset "$1" --rerun-failed
   ' wine-tests "$1" >"$logs/$1.log" 2>&1 </dev/null &
+  wine_tests=$!
   testers+=("$!")
 }
 
 # end_wine_tests preset: waits for its tests and prints their log.
 end_wine_tests() {
   local status=0
-  wait "${testers[0]}" || status=$?
-  testers=()
+  wait "$wine_tests" || status=$?
+  ended "$wine_tests"
   section "$1: tests"
   cat "$logs/$1.log"
   if [ "$status" = 0 ] && grep -q '^==== .*: the failed tests once more ====$' "$logs/$1.log"; then
@@ -80,16 +102,17 @@ cmake --build --preset win64
 start_wine_tests win64
 
 section "win32: build, at the lowest priority beside the 64-bit tests"
-nice -n 19 cmake --preset win32
-nice -n 19 cmake --build --preset win32
-section "win32: built"
+lowest cmake --preset win32
+lowest cmake --build --preset win32
+section "win32: built; native and tsan go on building and testing at the lowest priority"
+lowest_in_background "$logs/native.log" bash -c 'cmake --workflow --preset native && cmake --workflow --preset tsan'
+native=$!
 end_wine_tests win64 || status=1
 start_wine_tests win32
-
-for preset in native tsan; do
-  section "$preset, at the lowest priority beside the 32-bit tests"
-  nice -n 19 cmake --workflow --preset "$preset" || status=1
-done
 end_wine_tests win32 || status=1
+wait "$native" || status=1
+ended "$native"
+section "native and tsan"
+cat "$logs/native.log"
 section "end"
 exit "$status"

@@ -108,7 +108,13 @@ class WindowTool:
         self.exe = build / 'testapps' / 'WindowTool.exe'
 
     def run(self, *args):
-        return self.session.run(self.exe, *args, timeout=30)
+        completed = self.session.run(self.exe, *args, timeout=30)
+        # The tool writes nothing to stderr: there, Wine says it could not run the tool at all,
+        # which must not read as "no such window".
+        if completed.returncode != 0 and completed.stderr.strip():
+            raise AssertionError(f'WindowTool {" ".join(map(str, args))} did not run ({completed.returncode}): '
+                                 f'{completed.stderr.strip()}')
+        return completed
 
     def rect(self, window_class):
         """(visible, left, top, right, bottom) of the first window of that class, or None."""
@@ -185,7 +191,12 @@ class Picker:
         wait_until(lambda: session.find_windows(TRAY_WINDOW), timeout=20, what='the tray icon')
 
     def command(self, command):
-        assert self.tool.post(MAIN_CLASS, WM_COMMAND, command), 'the picker window takes commands'
+        assert self.tool.post(MAIN_CLASS, WM_COMMAND, command), f'the picker window takes commands; {self.state()}'
+
+    def state(self):
+        """Whether the picker still runs, or how it ended, for a failure's message."""
+        code = self.process.poll()
+        return 'the picker runs' if code is None else f'the picker ended with {code}'
 
     def wait_shown(self, window_class, timeout=10):
         return self.tool.wait_shown(window_class, timeout)
