@@ -35,6 +35,7 @@ stop_wine() {
 }
 logs=build/test-logs
 mkdir -p "$logs"
+rm -f "$logs"/*.log
 testers=()
 finish() {
   local pid
@@ -43,6 +44,10 @@ finish() {
   stop_wine
 }
 trap finish EXIT
+# The builds and tests run in sessions of their own, out of the terminal's reach: an interrupt
+# ends the script, and the script ends them.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 # ended pid: a process group that ended by itself is no longer ended with the script.
 ended() {
   local pid left=()
@@ -53,10 +58,22 @@ ended() {
 # lowest command...: runs the command at the lowest priority. The kernel shares the processor
 # between sessions (autogroups) before it looks at nice values, and the Wine tests run in a
 # session of their own, so the command gets a session of its own, niced as a whole.
-lowered='echo 19 >/proc/self/autogroup 2>/dev/null || true; exec nice -n 19 "$@"'
-lowest() { setsid --wait bash -c "$lowered" lowest "$@"; }
-# lowest_in_background log command...: the same in the background, into log, its pid in $!, in a
-# process group of its own (ended with the script).
+lowered='
+  if [ -e /proc/self/autogroup ] && ! echo 19 >/proc/self/autogroup; then
+    echo "test: this session could not be niced; its builds take the processor from the Wine tests" >&2
+  fi
+  exec nice -n 19 "$@"'
+# In a process group of its own (ended with the script), waited for.
+lowest() {
+  local pid status=0
+  setsid bash -c "$lowered" lowest "$@" </dev/null &
+  pid=$!
+  testers+=("$pid")
+  wait "$pid" || status=$?
+  ended "$pid"
+  return "$status"
+}
+# lowest_in_background log command...: the same in the background, into log, its pid in $!.
 lowest_in_background() {
   local log=$1
   shift
@@ -105,7 +122,11 @@ section "win32: build, at the lowest priority beside the 64-bit tests"
 lowest cmake --preset win32
 lowest cmake --build --preset win32
 section "win32: built; native and tsan go on building and testing at the lowest priority"
-lowest_in_background "$logs/native.log" bash -c 'cmake --workflow --preset native && cmake --workflow --preset tsan'
+lowest_in_background "$logs/native.log" bash -c '
+  status=0
+  cmake --workflow --preset native || status=1
+  cmake --workflow --preset tsan || status=1
+  exit "$status"'
 native=$!
 end_wine_tests win64 || status=1
 start_wine_tests win32

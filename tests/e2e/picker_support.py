@@ -109,9 +109,10 @@ class WindowTool:
 
     def run(self, *args):
         completed = self.session.run(self.exe, *args, timeout=30)
-        # The tool writes nothing to stderr: there, Wine says it could not run the tool at all,
-        # which must not read as "no such window".
-        if completed.returncode != 0 and completed.stderr.strip():
+        # The tool ends with 0, 1 (not found) or 2 (bad usage) and writes nothing to stderr; other
+        # codes and text there come from Wine or the runner, which could not run it to its end.
+        # That must not read as "no such window".
+        if completed.returncode > 1 or (completed.returncode != 0 and completed.stderr.strip()):
             raise AssertionError(f'WindowTool {" ".join(map(str, args))} did not run ({completed.returncode}): '
                                  f'{completed.stderr.strip()}')
         return completed
@@ -178,16 +179,18 @@ class WindowTool:
 
 
 class Picker:
-    """Tagglean.exe started in the session; waits until its main window exists. exe: another copy
-    of the program; env: more environment for it and for what it starts."""
+    """Tagglean.exe started in the session; waits until its main window and tray icon exist. exe:
+    another copy of the program; env: more environment for it and for what it starts."""
 
     def __init__(self, session, build, exe=None, env=None, seconds=120):
         self.session = session
         self.tool = WindowTool(session, build)
+        # The tray window of the display must be this picker's: no other icon shows before it starts.
+        wait_until(lambda: not session.find_windows(TRAY_WINDOW), timeout=10, what='no tray icon before the picker')
         self.process = session.start(exe or build / 'Tagglean.exe', env=env, seconds=seconds)
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
-        # The main window comes first at start, the mouse hook last, right after the tray icon: a
-        # click before the icon shows may reach the application unpicked.
+        # At start the main window comes first and the mouse hook last, a few calls after the tray
+        # icon: a click before the icon shows would reach the application unpicked.
         wait_until(lambda: session.find_windows(TRAY_WINDOW), timeout=20, what='the tray icon')
 
     def command(self, command):
