@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CaptureRecord.h"
+#include "PickHighlight.h"
 #include "UniqueHandle.h"
 #include "Win32Check.h"
 
@@ -183,6 +184,28 @@ void LetWindowBelowRedraw(HWND window) {
     SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 200, &ignored);
 }
 
+// The window's reply can come before it has drawn (its paint waits behind the reply): so, bounded
+// too, until the edge of none of the first frames shows on the screen. On Windows the first look
+// finds none; a window drawn in a frame's own colour there only costs the bound.
+void WaitUntilFramesGone(const TRevealList& list) {
+    constexpr DWORD Bound = 300;           // milliseconds
+    constexpr std::size_t Looked = 32;     // frames looked at, each a read of the screen
+    const DWORD start = GetTickCount();
+    HDC screen = GetDC(nullptr);
+    for (;;) {
+        bool shown = false;
+        std::size_t looked = 0;
+        for (const auto& element : list.Elements()) {
+            if (shown || looked++ == Looked) break;
+            const COLORREF frame = element.HasId() ? HighlightIdColour : HighlightNoIdColour;
+            shown = GetPixel(screen, element.Rect.Left, (element.Rect.Top + element.Rect.Bottom) / 2) == frame;
+        }
+        if (!shown || GetTickCount() - start >= Bound) break;
+        Sleep(10);
+    }
+    ReleaseDC(nullptr, screen);
+}
+
 }  // namespace
 
 TCaptureSaved CaptureReveal(TPickReveal& reveal, HWND clipboardOwner) {
@@ -197,6 +220,7 @@ TCaptureSaved CaptureReveal(TPickReveal& reveal, HWND clipboardOwner) {
     TScreenImage clean(width, height);
     reveal.SetFramesHidden(true);
     LetWindowBelowRedraw(reveal.Target());
+    WaitUntilFramesGone(list);
     {
         HDC screen = GetDC(nullptr);
         const BOOL copied = BitBlt(clean.Dc(), 0, 0, width, height, screen, window.Left, window.Top, SRCCOPY);
