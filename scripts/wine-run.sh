@@ -18,6 +18,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 base_prefix=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
 # A trailing slash would put the screens' prefixes and the lock inside this prefix.
 base_prefix=${base_prefix%/}
+# Every prefix of the tree is a copy of one made once with wineboot: a copy takes 6 s where a
+# wineboot takes 40 s of the processor, and a test run makes up to ten prefixes a width.
+# TAGGLEAN_WINE_TEMPLATE: the template of another tree (a prefix kept beside a desktop's, such as
+# the setup tests').
+template=${TAGGLEAN_WINE_TEMPLATE:-$base_prefix-template}
 # CTest hands each test that needs a desktop one of its build's desktops (cmake/desktops.json),
 # as "id:N,slots:1": desktop N > 0 is a display and prefix of its own, so such tests run side by
 # side. Desktop 0 is the display and prefix of everything else.
@@ -98,15 +103,44 @@ ensure_display() {
   # the picker gave it, and moved the sample window back onto one monitor.
 }
 
-ensure_prefix() {
-  [ -f "$WINEPREFIX/.tagglean-ready" ] && return
-  # The lock must not be inherited: Xvfb and wineserver outlive this script.
+# The template: made under a lock of its own, since the first programs of several desktops may
+# want it at once, and never run in, so that it is never copied while a server writes it.
+ensure_template() {
+  [ -f "$template/.tagglean-ready" ] && return
+  # The locks must not be inherited: Xvfb and wineserver outlive this script.
   # Bounded, and a prefix whose creation was cut short is not marked ready.
   local status=0
-  timeout 300 wineboot -i >/dev/null 2>&1 9>&- || status=$?
+  WINEPREFIX=$template timeout 300 wineboot -i >/dev/null 2>&1 8>&- 9>&- || status=$?
   if [ "$status" = 124 ]; then
-    echo "wine-run: wineboot did not finish within 300 s in $WINEPREFIX" >&2
+    echo "wine-run: wineboot did not finish within 300 s in $template" >&2
     exit 125
+  fi
+  WINEPREFIX=$template wineserver -k 8>&- 9>&- || true
+  WINEPREFIX=$template wineserver -w 8>&- 9>&-
+  touch "$template/.tagglean-ready"
+}
+
+ensure_prefix() {
+  [ -f "$WINEPREFIX/.tagglean-ready" ] && return
+  if [ -e "$WINEPREFIX" ]; then
+    # A prefix this runner did not copy (another tool's, or one from before templates): brought
+    # up to date where it is, never replaced.
+    local status=0
+    timeout 300 wineboot -i >/dev/null 2>&1 9>&- || status=$?
+    if [ "$status" = 124 ]; then
+      echo "wine-run: wineboot did not finish within 300 s in $WINEPREFIX" >&2
+      exit 125
+    fi
+  else
+    (
+      flock -w 400 8 || { echo "wine-run: $template stayed locked for 400 s" >&2; exit 125; }
+      ensure_template
+    ) 8>"$template.lock" || exit 125
+    # Copied beside it and then moved, so that a copy cut short is never taken for a prefix.
+    rm -rf "$WINEPREFIX.copying"
+    cp -a "$template" "$WINEPREFIX.copying"
+    rm -f "$WINEPREFIX.copying/.tagglean-ready"
+    mv "$WINEPREFIX.copying" "$WINEPREFIX"
   fi
   case "$screen" in
     # Wine reads XRandR first, which gives one monitor for Xinerama's two.
@@ -121,11 +155,11 @@ ensure_prefix() {
 
 case "${1:-}" in
   --env)
-    printf 'export WINEPREFIX=%q WINEDEBUG=%q WINEDLLOVERRIDES=%q DISPLAY=%q\n' \
-      "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES" "$DISPLAY"
+    printf 'export WINEPREFIX=%q WINEDEBUG=%q WINEDLLOVERRIDES=%q DISPLAY=%q TAGGLEAN_WINE_TEMPLATE=%q\n' \
+      "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES" "$DISPLAY" "$template"
     exit 0 ;;
   --stop)
-    for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144" "$base_prefix-setup"; do
+    for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144" "$base_prefix-setup" "$template"; do
       [ -d "$prefix" ] && { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
     done
     # Openbox ends with its display; only this display's managers are asked to end first.

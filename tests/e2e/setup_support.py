@@ -10,8 +10,8 @@ import time
 from winetest import WINE_RUN, Session, wait_until, wine_environment, windows_path
 
 # Every program of these tests runs in this prefix, beside the prefix of the desktop the test was
-# given and on its display; it is created once (wineboot) and reused, and each test starts from a
-# clean install state.
+# given and on its display; it is created once (a copy of that tree's template) and reused, and
+# each test starts from a clean install state.
 _DESKTOP = wine_environment()
 PREFIX = pathlib.Path(_DESKTOP['WINEPREFIX'] + '-setup')
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tagglean'
@@ -33,6 +33,7 @@ def stop_prefix():
 def setup_session():
     """A Session in the setup's private prefix, with nothing left running from an earlier run."""
     os.environ['TAGGLEAN_WINEPREFIX'] = str(PREFIX)
+    os.environ['TAGGLEAN_WINE_TEMPLATE'] = _DESKTOP['TAGGLEAN_WINE_TEMPLATE']
     os.environ['TAGGLEAN_DISPLAY_NUMBER'] = _DESKTOP['DISPLAY'].lstrip(':')
     os.environ.pop('CTEST_RESOURCE_GROUP_0_DESKTOPS', None)
     stop_prefix()
