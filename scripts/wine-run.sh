@@ -105,16 +105,21 @@ ensure_display() {
 
 # The template: made under a lock of its own, since the first programs of several desktops may
 # want it at once, and never run in, so that it is never copied while a server writes it.
-ensure_template() {
-  [ -f "$template/.tagglean-ready" ] && return
-  # The locks must not be inherited: Xvfb and wineserver outlive this script.
-  # Bounded, and a prefix whose creation was cut short is not marked ready.
+# boot_prefix prefix: makes or updates the prefix with wineboot. The locks must not be inherited:
+# Xvfb and wineserver outlive this script. Bounded, and a prefix whose creation was cut short is
+# not marked ready.
+boot_prefix() {
   local status=0
-  WINEPREFIX=$template timeout 300 wineboot -i >/dev/null 2>&1 8>&- 9>&- || status=$?
+  WINEPREFIX=$1 timeout 300 wineboot -i >/dev/null 2>&1 8>&- 9>&- || status=$?
   if [ "$status" = 124 ]; then
-    echo "wine-run: wineboot did not finish within 300 s in $template" >&2
+    echo "wine-run: wineboot did not finish within 300 s in $1" >&2
     exit 125
   fi
+}
+
+ensure_template() {
+  [ -f "$template/.tagglean-ready" ] && return
+  boot_prefix "$template"
   WINEPREFIX=$template wineserver -k 8>&- 9>&- || true
   WINEPREFIX=$template wineserver -w 8>&- 9>&-
   touch "$template/.tagglean-ready"
@@ -125,12 +130,7 @@ ensure_prefix() {
   if [ -e "$WINEPREFIX" ]; then
     # A prefix this runner did not copy (another tool's, or one from before templates): brought
     # up to date where it is, never replaced.
-    local status=0
-    timeout 300 wineboot -i >/dev/null 2>&1 9>&- || status=$?
-    if [ "$status" = 124 ]; then
-      echo "wine-run: wineboot did not finish within 300 s in $WINEPREFIX" >&2
-      exit 125
-    fi
+    boot_prefix "$WINEPREFIX"
   else
     (
       flock -w 400 8 || { echo "wine-run: $template stayed locked for 400 s" >&2; exit 125; }

@@ -120,8 +120,12 @@ class Session:
 
     def mouse_location(self):
         """The pointer's (x, y) on the display."""
-        fields = dict(line.split('=', 1) for line in self.xdotool('getmouselocation', '--shell').splitlines())
-        return int(fields['X']), int(fields['Y'])
+        pointer = self.pointer()
+        return int(pointer['X']), int(pointer['Y'])
+
+    def pointer(self):
+        """xdotool's account of the pointer: X, Y, SCREEN and the WINDOW under it."""
+        return dict(line.split('=', 1) for line in self.xdotool('getmouselocation', '--shell').splitlines())
 
     def keydown(self, key):
         """A key held down as a user holds it: into a Wine window, as the window manager may hold the
@@ -137,8 +141,7 @@ class Session:
         focused = self.xdotool('getwindowfocus')
         if focused.isdigit() and self.xdotool('getwindowpid', focused).isdigit():
             return
-        under = dict(line.split('=', 1) for line in self.xdotool('getmouselocation', '--shell').splitlines())
-        self.xdotool('windowfocus', '--sync', under['WINDOW'])
+        self.xdotool('windowfocus', '--sync', self.pointer()['WINDOW'])
 
     def find_windows(self, name):
         """Ids of visible X windows whose title matches the regular expression name."""
