@@ -7,22 +7,31 @@ if(WIN32)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   set(TAGGLEAN_GTEST_LIBS GTest::gtest_main GTest::gmock)
-  # GoogleTest's and Windows' headers take most of a test file's compile time with MinGW: every
-  # test program reuses one precompiled copy of them.
-  if(NOT EXISTS ${CMAKE_BINARY_DIR}/test_headers.cpp)
-    file(WRITE ${CMAKE_BINARY_DIR}/test_headers.cpp "")
-  endif()
-  add_library(tagglean_test_headers STATIC ${CMAKE_BINARY_DIR}/test_headers.cpp)
-  target_link_libraries(tagglean_test_headers PRIVATE ${TAGGLEAN_GTEST_LIBS})
-  target_precompile_headers(tagglean_test_headers PRIVATE <windows.h> <gtest/gtest.h> <string> <vector>)
-  # Test programs are compiled for speed of building (with the few product sources some of them
-  # compile themselves); the product's libraries they link keep their release flags.
-  target_compile_options(tagglean_test_headers PRIVATE -O1)
+  set(tagglean_test_optimization -O1)
+  foreach(library gtest gtest_main gmock gmock_main)
+    target_compile_options(${library} PRIVATE ${tagglean_test_optimization})
+  endforeach()
+  set(tagglean_test_headers <windows.h> <gtest/gtest.h> <string> <vector>)
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
   set(TAGGLEAN_GTEST_LIBS GTest::gtest_main GTest::gmock)
+  # With the sanitizers and the fuzzers' coverage, clang takes twice as long for a test file at
+  # -O1 as at -O0.
+  set(tagglean_test_optimization -O0)
+  set(tagglean_test_headers <gtest/gtest.h> <string> <vector>)
 endif()
+# Test programs are compiled for speed of building (with the few product sources some of them
+# compile themselves); the product's libraries they link keep their own flags. GoogleTest's
+# headers, and Windows' with MinGW, take most of a test file's compile time: every test program
+# reuses one precompiled copy of them.
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/test_headers.cpp)
+  file(WRITE ${CMAKE_BINARY_DIR}/test_headers.cpp "")
+endif()
+add_library(tagglean_test_headers STATIC ${CMAKE_BINARY_DIR}/test_headers.cpp)
+target_link_libraries(tagglean_test_headers PRIVATE ${TAGGLEAN_GTEST_LIBS})
+target_precompile_headers(tagglean_test_headers PRIVATE ${tagglean_test_headers})
+target_compile_options(tagglean_test_headers PRIVATE ${tagglean_test_optimization})
 
 # tagglean_add_test(<name> SOURCES ... LIBS ... [NATIVE_ONLY] [WINDOWS_ONLY] [DESKTOP] [LABELS ...])
 # DESKTOP: the program uses windows, hooks, input or the user's registry, so it takes one of the
@@ -36,9 +45,9 @@ function(tagglean_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${TAGGLEAN_GTEST_LIBS})
+  target_precompile_headers(${name} REUSE_FROM tagglean_test_headers)
+  target_compile_options(${name} PRIVATE ${tagglean_test_optimization})
   if(WIN32)
-    target_precompile_headers(${name} REUSE_FROM tagglean_test_headers)
-    target_compile_options(${name} PRIVATE -O1)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     if(ARG_DESKTOP)
       set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS desktops:1)

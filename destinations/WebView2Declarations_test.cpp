@@ -22,12 +22,17 @@ struct Interface {
     std::vector<std::string> Methods;
 };
 
+// The SDK's IDL is large: the interface is found as plain text, and only the attribute block
+// before it is read with a pattern.
 Interface Reference(const std::string& idl, const std::string& name) {
+    auto at = idl.find("interface " + name + " : IUnknown {");
+    auto attributes = at == std::string::npos ? std::string::npos : idl.rfind('[', at);
+    if (attributes == std::string::npos) return {};
     std::smatch found;
-    std::regex opening(R"(\[\s*uuid\(([0-9a-fA-F-]+)\)[^\]]*\]\s*interface )" + name + R"( : IUnknown \{)");
-    if (!std::regex_search(idl, found, opening)) return {};
+    std::string block = idl.substr(attributes, at - attributes);
+    if (!std::regex_match(block, found, std::regex(R"(\[\s*uuid\(([0-9a-fA-F-]+)\)[^\]]*\]\s*)"))) return {};
     Interface result{Lower(found[1].str()), {}};
-    result.Methods = IdlMethods(BlockBodyAfter(idl, found.position(0) + found.length(0) - 1));
+    result.Methods = IdlMethods(BlockBodyAfter(idl, at));
     return result;
 }
 

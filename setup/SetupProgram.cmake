@@ -62,6 +62,7 @@ add_library(tagglean_installer STATIC TaggleanInstaller.cpp PickerProcesses.cpp 
 target_include_directories(tagglean_installer PUBLIC .)
 target_link_libraries(tagglean_installer PUBLIC tagglean_setup_core tagglean_win_common tagglean_texts
                       PRIVATE ole32 shell32 uuid comctl32)
+tagglean_windows_headers(tagglean_installer)
 
 add_executable(TaggleanSetup WIN32 TaggleanSetup.cpp TaggleanSetupFrm.cpp ${tagglean_setup_rc} ${tagglean_payload_rc})
 add_dependencies(TaggleanSetup tagglean_icon)
@@ -69,11 +70,13 @@ target_include_directories(TaggleanSetup PRIVATE ${CMAKE_SOURCE_DIR}/resources $
 target_link_options(TaggleanSetup PRIVATE -municode -s)
 target_link_libraries(TaggleanSetup PRIVATE tagglean_installer gdi32 comctl32 shell32 ole32)
 set_target_properties(TaggleanSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+tagglean_windows_headers(TaggleanSetup)
 
 # A picker that hangs: ignores WM_CLOSE, so the setup has to terminate it.
 add_executable(IgnoresClose WIN32 testing/IgnoresClose.cpp)
 target_link_options(IgnoresClose PRIVATE -municode)
 set_target_properties(IgnoresClose PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testapps)
+tagglean_windows_headers(IgnoresClose)
 
 tagglean_add_test(setup_win_tests WINDOWS_ONLY DESKTOP SOURCES TaggleanInstaller_test.cpp LIBS tagglean_installer)
 target_compile_definitions(setup_win_tests PRIVATE TAGGLEAN_PICKER="$<TARGET_FILE:Tagglean>"
@@ -85,6 +88,7 @@ add_executable(SetupProbe testing/SetupProbe.cpp)
 target_link_options(SetupProbe PRIVATE -municode)
 target_link_libraries(SetupProbe PRIVATE ole32 uuid)
 set_target_properties(SetupProbe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testapps)
+tagglean_windows_headers(SetupProbe)
 
 tagglean_add_wine_test(setup_install_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_install_test.py)
 tagglean_add_wine_test(setup_uninstall_e2e SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/setup_uninstall_test.py)

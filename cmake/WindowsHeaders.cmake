@@ -1,0 +1,24 @@
+# Windows' headers and the standard library's take most of a Windows source's compile time with
+# MinGW (about 2 s of the processor each). The Windows-only libraries and programs reuse one
+# precompiled copy, built with their own flags. Portable code never gets it: Windows' macros are
+# no business of its.
+if(NOT WIN32)
+  function(tagglean_windows_headers)
+  endfunction()
+  return()
+endif()
+
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/windows_headers.cpp)
+  file(WRITE ${CMAKE_BINARY_DIR}/windows_headers.cpp "")
+endif()
+add_library(tagglean_windows_headers STATIC ${CMAKE_BINARY_DIR}/windows_headers.cpp)
+target_precompile_headers(tagglean_windows_headers PRIVATE
+  <windows.h> <cstdint> <functional> <memory> <optional> <string> <string_view> <vector>)
+
+# tagglean_windows_headers(<target>...): the targets compile with the precompiled Windows headers.
+# Only for targets whose every source is Windows code.
+function(tagglean_windows_headers)
+  foreach(target IN LISTS ARGN)
+    target_precompile_headers(${target} REUSE_FROM tagglean_windows_headers)
+  endforeach()
+endfunction()
