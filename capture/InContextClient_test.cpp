@@ -6,11 +6,10 @@
 #include <future>
 #include <thread>
 
+#include "HiddenIdText.h"
 #include "InContextRecord.h"
 
 namespace {
-
-std::u16string Id(std::int32_t id) { return THiddenId().Encode(id); }
 
 // An in-context application window on a thread of its own, with a scripted answer.
 struct TAnswer {

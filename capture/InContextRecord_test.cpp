@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "HiddenIdText.h"
 #include "PickRead.h"
 
 namespace {
-
-std::u16string Id(std::int32_t id) { return THiddenId().Encode(id); }
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<std::int32_t> words) {
     std::vector<std::uint8_t> bytes;

@@ -5,11 +5,10 @@
 #include <map>
 #include <optional>
 
+#include "HiddenIdText.h"
 #include "Utf.h"
 
 namespace {
-
-std::u16string Id(std::int32_t id) { return THiddenId().Encode(id); }
 
 constexpr std::uint32_t OwnPid = 1;
 constexpr std::uint32_t AppPid = 42;

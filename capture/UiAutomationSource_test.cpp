@@ -11,13 +11,12 @@
 #include <set>
 #include <vector>
 
+#include "HiddenIdText.h"
 #include "PickRead.h"
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
-
-std::u16string Id(std::int32_t id) { return THiddenId().Encode(id); }
 
 template <class Interface>
 class TFakeUnknown : public Interface {

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Refusal(const std::vector<std::uint8_t>& bytes) {
+std::string PayloadRefusal(const std::vector<std::uint8_t>& bytes) {
     try {
         ReadPayload(bytes);
     } catch (const EError& error) {
@@ -47,8 +47,8 @@ TEST(PayloadContents, RefusesEveryOtherArchive) {
         {"a trailing blank", {{"Tagglean.exe", picker}, {"WebView2Loader.dll ", "l"}}, "can't keep"},
     };
     for (const Case& c : cases)
-        EXPECT_NE(Refusal(MakeTestZip(c.entries).Bytes).find(c.message), std::string::npos)
-            << c.what << ": " << Refusal(MakeTestZip(c.entries).Bytes);
+        EXPECT_NE(PayloadRefusal(MakeTestZip(c.entries).Bytes).find(c.message), std::string::npos)
+            << c.what << ": " << PayloadRefusal(MakeTestZip(c.entries).Bytes);
 }
 
 TEST(PayloadContents, RefusesEntriesThatShareTheirDataBeyondTheCap) {
@@ -60,7 +60,7 @@ TEST(PayloadContents, RefusesEntriesThatShareTheirDataBeyondTheCap) {
         PutU32(zip.Bytes, zip.CentralOffsets[i] + 42, static_cast<std::uint32_t>(zip.LocalOffsets[0]));
     }
     ASSERT_LT(zip.Bytes.size(), 100000u);
-    EXPECT_NE(Refusal(zip.Bytes).find("more than 64 MB"), std::string::npos) << Refusal(zip.Bytes);
+    EXPECT_NE(PayloadRefusal(zip.Bytes).find("more than 64 MB"), std::string::npos) << PayloadRefusal(zip.Bytes);
 }
 
 }  // namespace

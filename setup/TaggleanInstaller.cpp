@@ -18,6 +18,7 @@
 #include "SystemError.h"
 #include "Texts.h"
 #include "UniqueHandle.h"
+#include "WidePath.h"
 #include "WideText.h"
 #include "Win32Check.h"
 
@@ -29,10 +30,6 @@ const wchar_t RunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run
 const wchar_t UninstallKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tagglean";
 const wchar_t RunValueName[] = L"Tagglean";
 const wchar_t PublisherAddress[] = L"https://varnoden.com";
-
-std::wstring Join(const std::wstring& folder, std::u16string_view name) {
-    return ToWide(JoinPath(FromWide(folder), name));
-}
 
 void CreateFolders(const std::wstring& folder) {
     // Parents first; failures show up when the first file is written.
@@ -79,7 +76,7 @@ std::wstring TTaggleanInstaller::GetInstallFolder() {
 }
 
 bool TTaggleanInstaller::IsInstalled() {
-    DWORD attributes = ::GetFileAttributesW(Join(GetInstallFolder(), u"Tagglean.exe").c_str());
+    DWORD attributes = ::GetFileAttributesW(JoinWidePath(GetInstallFolder(), u"Tagglean.exe").c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -93,7 +90,7 @@ std::wstring TTaggleanInstaller::GetShortcutFileName() {
     wchar_t programs[MAX_PATH] = {};
     if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)))
         return {};
-    return Join(programs, u"Tagglean.lnk");
+    return JoinWidePath(programs, u"Tagglean.lnk");
 }
 
 void TTaggleanInstaller::CreateShortcut(const std::wstring& target, const std::wstring& linkFileName) {
@@ -139,7 +136,7 @@ std::wstring TTaggleanInstaller::GetVersionText(const std::wstring& fileName) {
 std::uint32_t TTaggleanInstaller::GetFolderSize(const std::wstring& folder) {
     std::vector<std::uint64_t> sizes;
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW(Join(folder, u"*").c_str(), &found);
+    HANDLE search = ::FindFirstFileW(JoinWidePath(folder, u"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     UniqueFindHandle owner(search);
@@ -184,8 +181,8 @@ void TTaggleanInstaller::WriteUninstallEntry(const std::wstring& folder) {
     std::wstring location = folder;
     if (location.size() > 1 && location.back() == L'\\')
         location.pop_back();
-    std::wstring picker = Join(folder, u"Tagglean.exe");
-    std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
+    std::wstring picker = JoinWidePath(folder, u"Tagglean.exe");
+    std::wstring uninstaller = JoinWidePath(folder, u"TaggleanUninstall.exe");
     SetText(key.get(), L"DisplayName", L"Tagglean");
     SetText(key.get(), L"DisplayIcon", picker);
     SetText(key.get(), L"DisplayVersion", GetVersionText(picker));
@@ -208,7 +205,7 @@ void TTaggleanInstaller::Install(bool startWithWindows) {
 
     // The payload and the uninstaller are replaced together: an update that fails part-way
     // leaves the old, working installation.
-    std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
+    std::wstring uninstaller = JoinWidePath(folder, u"TaggleanUninstall.exe");
     std::wstring running = RunningProgramPath();
     std::vector<std::uint8_t> ownBytes;
     if (!SameAsciiText(FromWide(running), FromWide(uninstaller)))
@@ -216,7 +213,7 @@ void TTaggleanInstaller::Install(bool startWithWindows) {
     TWin32FileOperations fs;
     InstallFiles(payload, ownBytes, folder, fs);
 
-    std::wstring picker = Join(folder, u"Tagglean.exe");
+    std::wstring picker = JoinWidePath(folder, u"Tagglean.exe");
     std::wstring shortcut = GetShortcutFileName();
     if (!shortcut.empty())
         CreateShortcut(picker, shortcut);
@@ -226,5 +223,5 @@ void TTaggleanInstaller::Install(bool startWithWindows) {
 
 void TTaggleanInstaller::StartPicker() {
     std::wstring folder = GetInstallFolder();
-    ::ShellExecuteW(nullptr, L"open", Join(folder, u"Tagglean.exe").c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+    ::ShellExecuteW(nullptr, L"open", JoinWidePath(folder, u"Tagglean.exe").c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
 }

@@ -14,15 +14,12 @@
 #include "TaggleanInstaller.h"
 #include "Texts.h"
 #include "UniqueHandle.h"
+#include "WidePath.h"
 #include "WideText.h"
 
 namespace {
 
 const wchar_t UninstallParent[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-std::wstring Join(const std::wstring& folder, std::u16string_view name) {
-    return ToWide(JoinPath(FromWide(folder), name));
-}
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -40,7 +37,7 @@ std::wstring TempFolder() {
 std::wstring SystemFile(std::u16string_view name) {
     wchar_t system[MAX_PATH] = {};
     UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? Join(system, name) : std::wstring();
+    return length > 0 && length < MAX_PATH ? JoinWidePath(system, name) : std::wstring();
 }
 
 }  // namespace
@@ -57,14 +54,14 @@ void DeleteFolderTree(const std::wstring& folder) {
         return;
     }
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW(Join(folder, u"*").c_str(), &found);
+    HANDLE search = ::FindFirstFileW(JoinWidePath(folder, u"*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         UniqueFindHandle owner(search);
         do {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..")
                 continue;
-            std::wstring path = Join(folder, FromWide(name));
+            std::wstring path = JoinWidePath(folder, FromWide(name));
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
                 DeleteFolderTree(path);
@@ -87,7 +84,7 @@ std::wstring TTaggleanInstaller::RetireUninstaller(const std::wstring& uninstall
 TTaggleanInstaller::TSelfDelete TTaggleanInstaller::WriteSelfDeleteScript(const std::wstring& folder,
                                                                           const std::wstring& uninstaller, int tries) {
     std::u16string name = SelfDeleteScriptName(::GetCurrentProcessId());
-    TSelfDelete job{Join(TempFolder(), name), folder, uninstaller};
+    TSelfDelete job{JoinWidePath(TempFolder(), name), folder, uninstaller};
     WriteFileBytes(job.Script, SelfDeleteScript(FromWide(uninstaller), FromWide(folder), FromWide(SystemFile(u"PING.EXE")),
                                                 name, tries));
     return job;
@@ -135,11 +132,11 @@ std::optional<TTaggleanInstaller::TSelfDelete> TTaggleanInstaller::Uninstall(boo
     std::wstring folder = GetInstallFolder();
     std::wstring settings, webData;
     if (removeSettings) {
-        settings = Join(GetProfileFolder(L"APPDATA", FOLDERID_RoamingAppData), u"Varnoden\\Tagglean.json");
-        webData = Join(GetProfileFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData), u"Varnoden\\Tagglean");
+        settings = JoinWidePath(GetProfileFolder(L"APPDATA", FOLDERID_RoamingAppData), u"Varnoden\\Tagglean.json");
+        webData = JoinWidePath(GetProfileFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData), u"Varnoden\\Tagglean");
     }
     StopTagglean(folder);
-    WriteRunValue(false, Join(folder, u"Tagglean.exe"));
+    WriteRunValue(false, JoinWidePath(folder, u"Tagglean.exe"));
 
     std::wstring shortcut = GetShortcutFileName();
     if (!shortcut.empty() && Exists(shortcut))
@@ -151,15 +148,15 @@ std::optional<TTaggleanInstaller::TSelfDelete> TTaggleanInstaller::Uninstall(boo
         ::RegDeleteTreeW(parent.get(), L"Tagglean");
     }
 
-    ::DeleteFileW(Join(folder, u"Tagglean.exe").c_str());
-    ::DeleteFileW(Join(folder, u"WebView2Loader.dll").c_str());
+    ::DeleteFileW(JoinWidePath(folder, u"Tagglean.exe").c_str());
+    ::DeleteFileW(JoinWidePath(folder, u"WebView2Loader.dll").c_str());
 
     if (removeSettings) {
         ::DeleteFileW(settings.c_str());
         DeleteFolderTree(webData);
     }
 
-    std::wstring uninstaller = Join(folder, u"TaggleanUninstall.exe");
+    std::wstring uninstaller = JoinWidePath(folder, u"TaggleanUninstall.exe");
     if (SameAsciiText(FromWide(RunningProgramPath()), FromWide(uninstaller)))
         return WriteSelfDeleteScript(folder, RetireUninstaller(uninstaller));
     ::DeleteFileW(uninstaller.c_str());

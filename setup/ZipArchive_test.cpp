@@ -12,7 +12,7 @@ namespace {
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-std::string Refusal(const std::vector<std::uint8_t>& bytes) {
+std::string ArchiveRefusal(const std::vector<std::uint8_t>& bytes) {
     try {
         ReadZipArchive(bytes);
     } catch (const EError& error) {
@@ -76,7 +76,7 @@ TEST(ZipArchive, RefusesDamagedArchives) {
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = good.Bytes;
         c.damage(bytes);
-        EXPECT_NE(Refusal(bytes).find(c.message), std::string::npos) << c.what << ": " << Refusal(bytes);
+        EXPECT_NE(ArchiveRefusal(bytes).find(c.message), std::string::npos) << c.what << ": " << ArchiveRefusal(bytes);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(ZipArchive, RefusesNamesThatLeaveTheFolderBeforeUnpackingAnything) {
         // A good first entry with a broken checksum: the name is refused before any data is read.
         TTestZip zip = MakeTestZip({{"Tagglean.exe", Program}, {name, "x"}});
         zip.Bytes[zip.CentralOffsets[0] + 16] ^= 1;
-        EXPECT_NE(Refusal(zip.Bytes).find("would leave the install folder"), std::string::npos) << name;
+        EXPECT_NE(ArchiveRefusal(zip.Bytes).find("would leave the install folder"), std::string::npos) << name;
     }
 }
 
@@ -95,16 +95,16 @@ TEST(ZipArchive, RefusesNamesWindowsWouldChangeOrTakeForADevice) {
                              "com\xc2\xb9.exe", "Tagglean.exe.", "Tagglean.exe ", "a?b", "a*b", "a<b", "a|b", "a\"b"}) {
         TTestZip zip = MakeTestZip({{"Tagglean.exe", Program}, {name, "x", true, 0x0800}});
         zip.Bytes[zip.CentralOffsets[0] + 16] ^= 1;
-        EXPECT_NE(Refusal(zip.Bytes).find("Windows can't keep"), std::string::npos) << name << ": " << Refusal(zip.Bytes);
+        EXPECT_NE(ArchiveRefusal(zip.Bytes).find("Windows can't keep"), std::string::npos) << name << ": " << ArchiveRefusal(zip.Bytes);
     }
     for (const char* name : {"CONSOLE.txt", "COM10", "LPT", "nul_x", "a.con"})
-        EXPECT_EQ(Refusal(MakeTestZip({{name, "x"}}).Bytes), "accepted") << name;
+        EXPECT_EQ(ArchiveRefusal(MakeTestZip({{name, "x"}}).Bytes), "accepted") << name;
 }
 
 TEST(ZipArchive, RefusesANameThatComesTwiceInAnyLetterCase) {
     for (const char* second : {"Tagglean.exe", "TAGGLEAN.EXE", "tagglean.Exe"}) {
         TTestZip zip = MakeTestZip({{"Tagglean.exe", Program}, {"WebView2Loader.dll", "x"}, {second, "later wins"}});
-        EXPECT_NE(Refusal(zip.Bytes).find("more than once"), std::string::npos) << second;
+        EXPECT_NE(ArchiveRefusal(zip.Bytes).find("more than once"), std::string::npos) << second;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(ZipArchive, AcceptsUtf8NamesOnlyWithTheirFlag) {
     TTestZip flagged = MakeTestZip({{"caf\xc3\xa9.txt", "x", true, 0x0800}});
     EXPECT_EQ(ReadZipArchive(flagged.Bytes)[0].Name, u"caf\u00e9.txt");
     TTestZip unflagged = MakeTestZip({{"caf\xc3\xa9.txt", "x"}});
-    EXPECT_NE(Refusal(unflagged.Bytes).find("would leave"), std::string::npos);
+    EXPECT_NE(ArchiveRefusal(unflagged.Bytes).find("would leave"), std::string::npos);
 }
 
 TEST(ZipArchive, SafeNames) {

@@ -8,7 +8,7 @@
 namespace {
 
 TInContextServerOptions Options;
-TElementTexts TextsAt;
+TElementTexts ElementTextsAt;
 
 LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_COPYDATA) return DefWindowProcW(window, message, wParam, lParam);
@@ -34,7 +34,7 @@ LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                               : reinterpret_cast<HWND>(static_cast<std::intptr_t>(request.ReplyWindow));
     RECT rect{};
     std::vector<std::wstring> texts;
-    if (!TextsAt({request.Point.X, request.Point.Y}, rect, texts)) return 0;
+    if (!ElementTextsAt({request.Point.X, request.Point.Y}, rect, texts)) return 0;
     std::vector<std::u16string> units;
     for (const auto& text : texts) units.emplace_back(text.begin(), text.end());
     auto reply = EncodeInContextReply({rect.left, rect.top, rect.right, rect.bottom}, units);
@@ -50,7 +50,7 @@ LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND CreateInContextServer(TInContextServerOptions options, TElementTexts textsAt) {
     Options = options;
-    TextsAt = std::move(textsAt);
+    ElementTextsAt = std::move(textsAt);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = ServerProc;
