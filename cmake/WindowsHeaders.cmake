@@ -1,7 +1,8 @@
 # Windows' headers and the standard library's take most of a Windows source's compile time with
 # MinGW (about 2 s of the processor each). The Windows-only libraries and programs reuse one
-# precompiled copy, built with their own flags. Portable code never gets it: Windows' macros are
-# no business of its.
+# precompiled copy: they must compile with its flags (the build's optimization, no definition that
+# these headers read), or GCC parses the headers again. Portable code never gets it, so that it
+# never sees Windows' macros.
 if(NOT WIN32)
   function(tagglean_windows_headers)
   endfunction()

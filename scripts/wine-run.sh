@@ -19,10 +19,10 @@ base_prefix=${TAGGLEAN_WINEPREFIX:-$root/build/wineprefix}
 # A trailing slash would put the screens' prefixes and the lock inside this prefix.
 base_prefix=${base_prefix%/}
 # Every prefix of the tree is a copy of one made once with wineboot: a copy takes 6 s where a
-# wineboot takes 40 s of the processor, and a test run makes up to ten prefixes a width.
-# TAGGLEAN_WINE_TEMPLATE: the template of another tree (a prefix kept beside a desktop's, such as
-# the setup tests').
-template=${TAGGLEAN_WINE_TEMPLATE:-$base_prefix-template}
+# wineboot takes 40 s of the processor, and a test run makes about ten prefixes. Both widths'
+# prefixes are alike (64-bit prefixes, which run 32-bit programs too), so they share it.
+# TAGGLEAN_WINE_TEMPLATE: the template of another tree.
+template=${TAGGLEAN_WINE_TEMPLATE:-$root/build/wineprefix-template}
 # CTest hands each test that needs a desktop one of its build's desktops (cmake/desktops.json),
 # as "id:N,slots:1": desktop N > 0 is a display and prefix of its own, so such tests run side by
 # side. Desktop 0 is the display and prefix of everything else.

@@ -33,7 +33,6 @@ def stop_prefix():
 def setup_session():
     """A Session in the setup's private prefix, with nothing left running from an earlier run."""
     os.environ['TAGGLEAN_WINEPREFIX'] = str(PREFIX)
-    os.environ['TAGGLEAN_WINE_TEMPLATE'] = _DESKTOP['TAGGLEAN_WINE_TEMPLATE']
     os.environ['TAGGLEAN_DISPLAY_NUMBER'] = _DESKTOP['DISPLAY'].lstrip(':')
     os.environ.pop('CTEST_RESOURCE_GROUP_0_DESKTOPS', None)
     stop_prefix()
