@@ -114,6 +114,10 @@ boot_prefix() {
   if [ "$status" = 124 ]; then
     echo "wine-run: wineboot did not finish within 300 s in $1" >&2
     exit 125
+  elif [ "$status" -gt 124 ]; then
+    # Killed, or not run at all: what it made is no prefix.
+    echo "wine-run: wineboot was cut short ($status) in $1" >&2
+    exit 125
   fi
 }
 
@@ -159,7 +163,8 @@ case "${1:-}" in
       "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES" "$DISPLAY" "$template"
     exit 0 ;;
   --stop)
-    for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144" "$base_prefix-setup" "$template"; do
+    # Not the template: nothing runs in it, and a wineboot that makes it must not be cut short.
+    for prefix in "$base_prefix" "$base_prefix-two-monitors" "$base_prefix-scaled-144" "$base_prefix-setup"; do
       [ -d "$prefix" ] && { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
     done
     # Openbox ends with its display; only this display's managers are asked to end first.

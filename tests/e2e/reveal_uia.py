@@ -63,12 +63,13 @@ def check_log(log):
     assert {NAME, VALUE, HELP, FRAMEWORK, BOUNDING_RECTANGLE} <= cached, searches
     # Every value came from the search: no element was asked for a property, a rectangle or its
     # process, and nothing was read that the request had not cached. A move of the mouse seen
-    # while Ctrl+Alt is down (Wine may deliver one late under load) makes the picker read the
-    # element under the pointer as a pick does, with calls of its own: that read, from its
-    # 'point' line to the next search or read, is not the reveal's.
+    # while Ctrl alone is down (between the presses or the releases of Ctrl+Alt+R; Wine may
+    # deliver one late under load) makes the picker read the element under the pointer as a pick
+    # does, with calls of its own: that read, from its 'point' line to the next search, window or
+    # read, is not the reveal's.
     asked, in_pick_read = [], False
     for line in log:
-        if line.startswith(('point ', 'findall ')):
+        if line.startswith(('point ', 'findall ', 'handle ')):
             in_pick_read = line.startswith('point ')
         elif line.startswith('uncached ') or (line.startswith('call ') and not in_pick_read):
             asked.append(line)
