@@ -2,6 +2,8 @@
 // for end-to-end tests that cannot reach hidden windows with xdotool.
 //   WindowTool close <image.exe>                        post WM_CLOSE to its top-level windows
 //   WindowTool post <class> <message> [wParam] [lParam]  post a message to a window of that class
+//   WindowTool answers <class>                           0 once the window's thread takes a sent
+//                                                        message (within 20 s): its start is done
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8
@@ -278,6 +280,10 @@ int wmain(int argc, wchar_t** argv) {
         WPARAM wParam = argc > 4 ? static_cast<WPARAM>(std::wcstoull(argv[4], nullptr, 0)) : 0;
         LPARAM lParam = argc > 5 ? static_cast<LPARAM>(std::wcstoll(argv[5], nullptr, 0)) : 0;
         return PostMessageW(window, message, wParam, lParam) ? 0 : 1;
+    }
+    if (command == L"answers") {
+        // Not SMTO_ABORTIFHUNG: a program that is still starting counts as hung after 5 s.
+        return window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr) ? 0 : 1;
     }
     if (command == L"text") {
         if (!window)

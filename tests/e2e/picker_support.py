@@ -149,6 +149,10 @@ class WindowTool:
             found.append((name, tuple(map(int, rect.split())), inside == '1', text))
         return found
 
+    def answers(self, window_class):
+        """Whether the window's thread took a sent message within 20 s."""
+        return self.run('answers', window_class).returncode == 0
+
     def post(self, window_class, message, wparam=0, lparam=0):
         return self.run('post', window_class, message, wparam, lparam).returncode == 0
 
@@ -189,9 +193,11 @@ class Picker:
         wait_until(lambda: not session.find_windows(TRAY_WINDOW), timeout=10, what='no tray icon before the picker')
         self.process = session.start(exe or build / 'Tagglean.exe', env=env, seconds=seconds)
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
-        # At start the main window comes first and the mouse hook last, a few calls after the tray
-        # icon: a click before the icon shows would reach the application unpicked.
+        # At start the main window comes first, then the tray icon, and the mouse hook last: a click
+        # before it would reach the application unpicked. The main window takes messages only from
+        # the message loop, after the hook is in (its thread is waited for without taking any).
         wait_until(lambda: session.find_windows(TRAY_WINDOW), timeout=20, what='the tray icon')
+        assert self.tool.answers(MAIN_CLASS), f'the picker takes messages after its start; {self.state()}'
 
     def command(self, command):
         assert self.tool.post(MAIN_CLASS, WM_COMMAND, command), f'the picker window takes commands; {self.state()}'
