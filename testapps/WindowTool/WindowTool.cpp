@@ -2,8 +2,8 @@
 // for end-to-end tests that cannot reach hidden windows with xdotool.
 //   WindowTool close <image.exe>                        post WM_CLOSE to its top-level windows
 //   WindowTool post <class> <message> [wParam] [lParam]  post a message to a window of that class
-//   WindowTool answers <class>                           0 once the window's thread takes a sent
-//                                                        message (within 20 s): its start is done
+//   WindowTool answers <class>                           0 once the window's thread has taken a
+//                                                        sent message (within 20 s)
 //   WindowTool rect <class>                              "visible left top right bottom" or "none"
 //   WindowTool count <image.exe>                         number of running processes of that image
 //   WindowTool text <class>                              the window's text, in UTF-8

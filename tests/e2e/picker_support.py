@@ -194,8 +194,10 @@ class Picker:
         self.process = session.start(exe or build / 'Tagglean.exe', env=env, seconds=seconds)
         wait_until(lambda: self.tool.rect(MAIN_CLASS), timeout=60, what='the picker main window')
         # At start the main window comes first, then the tray icon, and the mouse hook last: a click
-        # before it would reach the application unpicked. The main window takes messages only from
-        # the message loop, after the hook is in (its thread is waited for without taking any).
+        # before it would reach the application unpicked. The main thread waits for the hook without
+        # taking messages, so its window answers only from the message loop, after the hook is in,
+        # or from inside the tray icon's add if explorer shows the tray before it replies (a moment,
+        # shorter than WindowTool's start).
         wait_until(lambda: session.find_windows(TRAY_WINDOW), timeout=20, what='the tray icon')
         assert self.tool.answers(MAIN_CLASS), f'the picker takes messages after its start; {self.state()}'
 
